@@ -1,0 +1,221 @@
+#include "till/currency_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace till {
+namespace {
+
+// Amounts have four decimal places; no locale in use shows more.
+constexpr int kMaxFracDigits = 4;
+
+class DollarPunct : public std::moneypunct<wchar_t, false> {
+protected:
+    wchar_t do_decimal_point() const override { return L'.'; }
+    wchar_t do_thousands_sep() const override { return L','; }
+    std::string do_grouping() const override { return "\3"; }
+    string_type do_curr_symbol() const override { return L"$"; }
+    string_type do_positive_sign() const override { return L""; }
+    string_type do_negative_sign() const override { return L"-"; }
+    int do_frac_digits() const override { return 2; }
+    pattern do_pos_format() const override { return {{symbol, sign, value, none}}; }
+    pattern do_neg_format() const override { return {{sign, symbol, value, none}}; }
+};
+
+using Punct = std::moneypunct<wchar_t, false>;
+
+int FracDigits(const std::locale& locale) {
+    const int digits = std::use_facet<Punct>(locale).frac_digits();
+    if (digits < 0 || digits > kMaxFracDigits) {
+        throw std::invalid_argument("locale shows an unsupported number of decimal places");
+    }
+    return digits;
+}
+
+std::int64_t PowerOfTen(int exponent) {
+    std::int64_t result = 1;
+    for (int i = 0; i < exponent; ++i) result *= 10;
+    return result;
+}
+
+bool HasUsableCurrencyFormat(const std::locale& locale) {
+    const Punct& punct = std::use_facet<Punct>(locale);
+    const std::money_base::pattern format = punct.pos_format();
+    const bool showsValue = std::find(std::begin(format.field), std::end(format.field),
+                                      std::money_base::value) != std::end(format.field);
+    return !punct.curr_symbol().empty() && showsValue && punct.frac_digits() >= 0 &&
+           punct.frac_digits() <= kMaxFracDigits;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string ToUtf8(const std::wstring& wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (wchar_t c : wide) AppendUtf8(out, static_cast<char32_t>(c));
+    return out;
+}
+
+// Strict decoding: overlong forms, surrogates and truncated sequences are
+// rejected rather than guessed at.
+std::wstring FromUtf8(std::string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t c = 0;
+        if (lead < 0x80) {
+            length = 1;
+            c = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            throw std::invalid_argument("currency text is not valid UTF-8");
+        }
+        if (i + length > text.size()) throw std::invalid_argument("currency text is not valid UTF-8");
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) throw std::invalid_argument("currency text is not valid UTF-8");
+            c = (c << 6) | (next & 0x3F);
+        }
+        static constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            throw std::invalid_argument("currency text is not valid UTF-8");
+        }
+        out += static_cast<wchar_t>(c);
+        i += length;
+    }
+    return out;
+}
+
+// The amount as the digit string that money_put expects: the count rounded to
+// `fracDigits` places, at least fracDigits + 1 digits long so that amounts
+// below one keep their leading zero ("018" for 0.18), and a '-' only when the
+// rounded amount is not zero.
+std::wstring DisplayDigits(Currency amount, int fracDigits) {
+    const std::int64_t divisor = PowerOfTen(kMaxFracDigits - fracDigits);
+    const std::int64_t count = amount.Count();
+    std::int64_t quotient = count / divisor;
+    const std::int64_t remainder = count % divisor;
+    // Halves away from zero; the quotient is at most INT64_MAX / 10 here.
+    if (divisor > 1 && 2 * (remainder < 0 ? -remainder : remainder) >= divisor) {
+        quotient += count < 0 ? -1 : 1;
+    }
+    // Unsigned magnitude: -INT64_MIN does not fit an int64.
+    std::uint64_t magnitude = quotient < 0 ? 0 - static_cast<std::uint64_t>(quotient)
+                                           : static_cast<std::uint64_t>(quotient);
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (digits.size() < static_cast<std::size_t>(fracDigits + 1)) {
+        digits.insert(0, fracDigits + 1 - digits.size(), L'0');
+    }
+    if (quotient < 0) digits.insert(digits.begin(), L'-');
+    return digits;
+}
+
+// The value of money_get's digit string ("-123456") in counts, checked.
+Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
+    const bool negative = !digits.empty() && digits.front() == L'-';
+    const std::size_t first = negative ? 1 : 0;
+    if (first == digits.size()) throw std::invalid_argument("currency text has no digits");
+    std::int64_t value = 0;
+    for (std::size_t i = first; i < digits.size(); ++i) {
+        const wchar_t c = digits[i];
+        if (c < L'0' || c > L'9') throw std::invalid_argument("currency text has a stray character");
+        // Accumulate toward the sign so that the most negative amount fits.
+        const int digit = c - L'0';
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, negative ? -digit : digit, &value)) {
+            throw OverflowError("currency text out of range");
+        }
+    }
+    std::int64_t count = 0;
+    if (__builtin_mul_overflow(value, PowerOfTen(kMaxFracDigits - fracDigits), &count)) {
+        throw OverflowError("currency text out of range");
+    }
+    return Currency::FromCount(count);
+}
+
+}  // namespace
+
+std::locale BuiltInDollarLocale() { return std::locale(std::locale::classic(), new DollarPunct); }
+
+std::locale ChooseTillLocale() {
+    try {
+        std::locale user("");
+        if (HasUsableCurrencyFormat(user)) return user;
+    } catch (const std::runtime_error&) {
+        // LANG, LC_ALL or LC_MONETARY names a locale that is not installed.
+    }
+    return BuiltInDollarLocale();
+}
+
+const std::locale& TillLocale() {
+    static const std::locale locale = ChooseTillLocale();
+    return locale;
+}
+
+std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
+    // The wide facets: the narrow ones cut multi-byte separators such as
+    // U+202F to a single byte.
+    std::wostringstream out;
+    out.imbue(locale);
+    out << std::showbase << std::put_money(DisplayDigits(amount, FracDigits(locale)));
+    return ToUtf8(out.str());
+}
+
+std::string FormatCurrencyText(Currency amount) { return FormatCurrencyText(amount, TillLocale()); }
+
+Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
+    const int fracDigits = FracDigits(locale);
+    std::wistringstream in(FromUtf8(text));
+    in.imbue(locale);
+    std::wstring digits;
+    in >> std::showbase >> std::get_money(digits);
+    if (in.fail() || in.peek() != std::char_traits<wchar_t>::eof()) {
+        throw std::invalid_argument("not a currency text of this locale");
+    }
+    return CountFromDigits(digits, fracDigits);
+}
+
+Currency ParseCurrencyText(std::string_view text) { return ParseCurrencyText(text, TillLocale()); }
+
+Currency RoundToDisplay(Currency amount, const std::locale& locale) {
+    return ParseCurrencyText(FormatCurrencyText(amount, locale), locale);
+}
+
+Currency RoundToDisplay(Currency amount) { return RoundToDisplay(amount, TillLocale()); }
+
+}  // namespace till

@@ -1,0 +1,75 @@
+#include "till/ledger.h"
+
+#include <limits>
+#include <string>
+
+#include "till/currency_text.h"
+#include "till/tariff.h"
+
+namespace till {
+namespace {
+
+std::int16_t Incremented(std::int16_t counter, const char* name) {
+    if (counter == std::numeric_limits<std::int16_t>::max()) {
+        throw OverflowError(std::string(name) + " would pass 32767");
+    }
+    return static_cast<std::int16_t>(counter + 1);
+}
+
+}  // namespace
+
+ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member,
+                     const std::locale& locale) {
+    // Work on a copy and assign at the end, so an overflow part-way through
+    // leaves the record as it was.
+    TillState next = state;
+    Currency tariffPrice;
+    if (format == MovieFormat::DVD) {
+        if (newRelease) {
+            tariffPrice = PRICE_DVD_NEW_RELEASE;
+            next.intDvdNewRelease = Incremented(next.intDvdNewRelease, "DVD new release count");
+        } else {
+            tariffPrice = PRICE_DVD_REGULAR;
+            next.intDvdRegular = Incremented(next.intDvdRegular, "DVD regular count");
+        }
+    } else {
+        if (newRelease) {
+            tariffPrice = PRICE_VCR_NEW_RELEASE;
+            next.intVcrNewRelease = Incremented(next.intVcrNewRelease, "VCR new release count");
+        } else {
+            tariffPrice = PRICE_VCR_REGULAR;
+            next.intVcrRegular = Incremented(next.intVcrRegular, "VCR regular count");
+        }
+    }
+    ItemCharge charge;
+    charge.unitPrice = RoundToDisplay(tariffPrice, locale);
+    charge.discount = member ? RoundToDisplay(charge.unitPrice * MEMBER_DISCOUNT_RATE, locale)
+                             : Currency::FromInteger(0);
+    charge.amountDue = charge.unitPrice - charge.discount;
+    next.intUnitCount = Incremented(next.intUnitCount, "unit count");
+    next.curTotalAmount = next.curTotalAmount + charge.amountDue;
+    state = next;
+    return charge;
+}
+
+ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member) {
+    return PriceItem(state, format, newRelease, member, TillLocale());
+}
+
+void CompleteOrder(TillState& state, bool member) {
+    TillState next = state;
+    if (member) next.intMemberCount = Incremented(next.intMemberCount, "member count");
+    next.curRunningTotal = next.curRunningTotal + next.curTotalAmount;
+    next.intCustomerCount = Incremented(next.intCustomerCount, "customer count");
+    next.intUnitCount = 0;
+    next.intDvdRegular = 0;
+    next.intVcrRegular = 0;
+    next.intDvdNewRelease = 0;
+    next.intVcrNewRelease = 0;
+    next.curTotalAmount = Currency::FromInteger(0);
+    state = next;
+}
+
+bool HasOpenOrder(const TillState& state) { return state.curTotalAmount != Currency{}; }
+
+}  // namespace till
