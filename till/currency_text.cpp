@@ -39,7 +39,8 @@ int FracDigits(const std::locale& locale) {
 
 std::int64_t PowerOfTen(int exponent) {
     std::int64_t result = 1;
-    for (int i = 0; i < exponent; ++i) result *= 10;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
     return result;
 }
 
@@ -73,7 +74,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string ToUtf8(const std::wstring& wide) {
     std::string out;
     out.reserve(wide.size());
-    for (wchar_t c : wide) AppendUtf8(out, static_cast<char32_t>(c));
+    for (wchar_t c : wide)
+        AppendUtf8(out, static_cast<char32_t>(c));
     return out;
 }
 
@@ -101,10 +103,12 @@ std::wstring FromUtf8(std::string_view text) {
         } else {
             throw std::invalid_argument("currency text is not valid UTF-8");
         }
-        if (i + length > text.size()) throw std::invalid_argument("currency text is not valid UTF-8");
+        if (i + length > text.size())
+            throw std::invalid_argument("currency text is not valid UTF-8");
         for (int k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) throw std::invalid_argument("currency text is not valid UTF-8");
+            if ((next & 0xC0) != 0x80)
+                throw std::invalid_argument("currency text is not valid UTF-8");
             c = (c << 6) | (next & 0x3F);
         }
         static constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
@@ -141,7 +145,8 @@ std::wstring DisplayDigits(Currency amount, int fracDigits) {
     if (digits.size() < static_cast<std::size_t>(fracDigits + 1)) {
         digits.insert(0, fracDigits + 1 - digits.size(), L'0');
     }
-    if (quotient < 0) digits.insert(digits.begin(), L'-');
+    if (quotient < 0)
+        digits.insert(digits.begin(), L'-');
     return digits;
 }
 
@@ -149,11 +154,13 @@ std::wstring DisplayDigits(Currency amount, int fracDigits) {
 Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
     const bool negative = !digits.empty() && digits.front() == L'-';
     const std::size_t first = negative ? 1 : 0;
-    if (first == digits.size()) throw std::invalid_argument("currency text has no digits");
+    if (first == digits.size())
+        throw std::invalid_argument("currency text has no digits");
     std::int64_t value = 0;
     for (std::size_t i = first; i < digits.size(); ++i) {
         const wchar_t c = digits[i];
-        if (c < L'0' || c > L'9') throw std::invalid_argument("currency text has a stray character");
+        if (c < L'0' || c > L'9')
+            throw std::invalid_argument("currency text has a stray character");
         // Accumulate toward the sign so that the most negative amount fits.
         const int digit = c - L'0';
         if (__builtin_mul_overflow(value, 10, &value) ||
@@ -170,12 +177,15 @@ Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
 
 }  // namespace
 
-std::locale BuiltInDollarLocale() { return std::locale(std::locale::classic(), new DollarPunct); }
+std::locale BuiltInDollarLocale() {
+    return std::locale(std::locale::classic(), new DollarPunct);
+}
 
 std::locale ChooseTillLocale() {
     try {
         std::locale user("");
-        if (HasUsableCurrencyFormat(user)) return user;
+        if (HasUsableCurrencyFormat(user))
+            return user;
     } catch (const std::runtime_error&) {
         // LANG, LC_ALL or LC_MONETARY names a locale that is not installed.
     }
@@ -196,7 +206,9 @@ std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
     return ToUtf8(out.str());
 }
 
-std::string FormatCurrencyText(Currency amount) { return FormatCurrencyText(amount, TillLocale()); }
+std::string FormatCurrencyText(Currency amount) {
+    return FormatCurrencyText(amount, TillLocale());
+}
 
 Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
     const int fracDigits = FracDigits(locale);
@@ -210,12 +222,16 @@ Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
     return CountFromDigits(digits, fracDigits);
 }
 
-Currency ParseCurrencyText(std::string_view text) { return ParseCurrencyText(text, TillLocale()); }
+Currency ParseCurrencyText(std::string_view text) {
+    return ParseCurrencyText(text, TillLocale());
+}
 
 Currency RoundToDisplay(Currency amount, const std::locale& locale) {
     return ParseCurrencyText(FormatCurrencyText(amount, locale), locale);
 }
 
-Currency RoundToDisplay(Currency amount) { return RoundToDisplay(amount, TillLocale()); }
+Currency RoundToDisplay(Currency amount) {
+    return RoundToDisplay(amount, TillLocale());
+}
 
 }  // namespace till

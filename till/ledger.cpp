@@ -58,7 +58,8 @@ ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool
 
 void CompleteOrder(TillState& state, bool member) {
     TillState next = state;
-    if (member) next.intMemberCount = Incremented(next.intMemberCount, "member count");
+    if (member)
+        next.intMemberCount = Incremented(next.intMemberCount, "member count");
     next.curRunningTotal = next.curRunningTotal + next.curTotalAmount;
     next.intCustomerCount = Incremented(next.intCustomerCount, "customer count");
     next.intUnitCount = 0;
@@ -70,6 +71,8 @@ void CompleteOrder(TillState& state, bool member) {
     state = next;
 }
 
-bool HasOpenOrder(const TillState& state) { return state.curTotalAmount != Currency{}; }
+bool HasOpenOrder(const TillState& state) {
+    return state.curTotalAmount != Currency{};
+}
 
 }  // namespace till

@@ -15,7 +15,9 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-Currency C(std::int64_t count) { return Currency::FromCount(count); }
+Currency C(std::int64_t count) {
+    return Currency::FromCount(count);
+}
 
 TEST(CurrencyArithmetic, ExactResults) {
     struct Case {
@@ -69,9 +71,8 @@ TEST(Tariff, PricesAndRate) {
 }
 
 TEST(Tariff, PriceListTextIsExact) {
-    EXPECT_EQ(std::string(PRICE_LIST_TEXT),
-              std::string("Regular: DVD $2.50, VCR $1.80 ") + '\r' + '\n' +
-                  "New Release: DVD $3.00, VCR $2.00 ");
+    EXPECT_EQ(std::string(PRICE_LIST_TEXT), std::string("Regular: DVD $2.50, VCR $1.80 ") + '\r' +
+                                                '\n' + "New Release: DVD $3.00, VCR $2.00 ");
     EXPECT_EQ(PRICE_LIST_TEXT.find("\r\n"), PRICE_LIST_TEXT.rfind("\r\n"));
     EXPECT_EQ(PRICE_LIST_TEXT.find('\n'), PRICE_LIST_TEXT.find("\r\n") + 1);
     EXPECT_EQ(PRICE_LIST_TEXT.back(), ' ');

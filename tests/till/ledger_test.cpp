@@ -5,8 +5,8 @@
 #include <functional>
 #include <limits>
 
-#include "till/currency_text.h"
 #include "tests/till/test_locales.h"
+#include "till/currency_text.h"
 
 namespace till {
 namespace {
@@ -14,7 +14,9 @@ namespace {
 constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 constexpr std::int64_t kCountMax = std::numeric_limits<std::int64_t>::max();
 
-Currency C(std::int64_t count) { return Currency::FromCount(count); }
+Currency C(std::int64_t count) {
+    return Currency::FromCount(count);
+}
 
 class LedgerTest : public ::testing::Test {
 protected:
@@ -125,7 +127,8 @@ TEST_F(LedgerTest, OverflowLeavesTheRecordUntouched) {
         {"unit count after the kind counter", [](TillState& s) { s.intUnitCount = kCounterMax; },
          price(MovieFormat::DVD, true)},
         {"order total after both counters",
-         [](TillState& s) { s.curTotalAmount = C(kCountMax - 100); }, price(MovieFormat::DVD, true)},
+         [](TillState& s) { s.curTotalAmount = C(kCountMax - 100); },
+         price(MovieFormat::DVD, true)},
         {"member count", [](TillState& s) { s.intMemberCount = kCounterMax; },
          [](TillState& s) { CompleteOrder(s, true); }},
         {"running total after the member count",

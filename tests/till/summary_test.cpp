@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
-#include "till/currency_text.h"
 #include "tests/till/test_locales.h"
+#include "till/currency_text.h"
 
 namespace till {
 namespace {
 
-Currency C(std::int64_t count) { return Currency::FromCount(count); }
+Currency C(std::int64_t count) {
+    return Currency::FromCount(count);
+}
 
 class SummaryTest : public ::testing::Test {
 protected:
@@ -47,10 +49,12 @@ TEST_F(SummaryTest, CountersAreNotGroupedButAmountsAre) {
 }
 
 TEST_F(SummaryTest, HasTenLineBreaksAndNineTabs) {
-    for (const std::locale& locale : {dollars, till_test::InstalledLocale("fr_FR.UTF-8").value_or(dollars)}) {
+    for (const std::locale& locale :
+         {dollars, till_test::InstalledLocale("fr_FR.UTF-8").value_or(dollars)}) {
         const std::string text = BuildSummaryText(state, locale);
         std::size_t pairs = 0;
-        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at + 2)) {
             ++pairs;
         }
         EXPECT_EQ(pairs, 10u);

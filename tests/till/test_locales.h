@@ -28,7 +28,8 @@ inline const std::vector<std::string>& NamedTestLocales() {
 
 }  // namespace till_test
 
-#define REQUIRE_LOCALE(var, name)                                     \
-    const auto var##_optional = ::till_test::InstalledLocale(name);   \
-    if (!var##_optional) GTEST_SKIP() << "locale not installed: " << (name); \
+#define REQUIRE_LOCALE(var, name)                                   \
+    const auto var##_optional = ::till_test::InstalledLocale(name); \
+    if (!var##_optional)                                            \
+        GTEST_SKIP() << "locale not installed: " << (name);         \
     const std::locale& var = *var##_optional

@@ -12,9 +12,11 @@ TEST(ValidateEntry, JudgesEveryCase) {
         EntryVerdict expected;
     };
     const Case cases[] = {
-        {"", false, false,
-         {false, "1. There is no Movie Title. \r\n2. Please select a Movie Format. ", "Entry Errors",
-          true}},
+        {"",
+         false,
+         false,
+         {false, "1. There is no Movie Title. \r\n2. Please select a Movie Format. ",
+          "Entry Errors", true}},
         {"", true, false, {false, "There is no Movie Title. ", "Entry Error", true}},
         {"", false, true, {false, "There is no Movie Title. ", "Entry Error", true}},
         {"Alien", false, false, {false, "Please select a Movie Format. ", "Entry Error", false}},

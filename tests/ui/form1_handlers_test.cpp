@@ -1,0 +1,504 @@
+// The clerk's work end to end on the real window: typed titles, clicks
+// through the window, Enter, Esc and access keys, with every message box
+// answered and recorded by the seam.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "tests/ui/ui_test_support.h"
+#include "till/currency_text.h"
+#include "till/tariff.h"
+
+using namespace quennet_test;
+
+Q_DECLARE_METATYPE(quennet::MessageStyle)
+
+namespace {
+
+const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
+const QString kTwoErrors =
+    QStringLiteral("1. There is no Movie Title. \r\n2. Please select a Movie Format. ");
+
+QString Summary(const QStringList& values) {
+    const QStringList labels = {
+        "DVD Regular:",  "VCR Regular:",  "DVD New Release:", "VCR New Release:", "Unit Count:",
+        "Total Amount:", "Member Count:", "Customer Count:",  "Running Total:"};
+    QStringList lines;
+    for (int i = 0; i < labels.size(); ++i) {
+        lines << labels[i] + '\t' + values[i];
+        if (i == 5)
+            lines << QString() << QString();
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+std::optional<std::locale> LocaleNamed(const QString& name) {
+    if (name == QStringLiteral("built-in"))
+        return till::BuiltInDollarLocale();
+    try {
+        return std::locale(name.toStdString());
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+class Form1HandlersTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingSeam seam;
+    std::unique_ptr<quennet::Form1> window;
+    std::unique_ptr<ModalWatchdog> watchdog;
+
+    bool Open(const std::locale& locale) {
+        window.reset();
+        seam = RecordingSeam();
+        window = OpenWindow(seam, locale);
+        return window != nullptr;
+    }
+
+    template <typename Control = QWidget>
+    Control* W(const char* name) {
+        return Find<Control>(*window, name);
+    }
+
+    void Type(const QString& title) {
+        ClickThroughWindow(W("txtMovieTitle"));
+        QTest::keyClicks(W("txtMovieTitle"), title);
+    }
+
+    // A mouse click as the clerk makes it: on the indicator of a check box or
+    // option button, in the middle of a push button.
+    void Click(const char* name) {
+        QWidget* control = W(name);
+        if (qobject_cast<QPushButton*>(control)) {
+            ClickThroughWindow(control);
+        } else {
+            ClickIndicator(control);
+        }
+    }
+
+    QStringList Amounts() {
+        return {W<QLabel>("lblUnitPrice")->text(), W<QLabel>("lblDiscount")->text(),
+                W<QLabel>("lblTotalAmount")->text()};
+    }
+
+    QString PressSummary() {
+        const std::size_t before = seam.calls.size();
+        Click("cmdSummary");
+        if (seam.calls.size() != before + 1)
+            return QStringLiteral("(no summary box)");
+        const MessageCall& call = seam.calls.back();
+        if (call.style != MessageStyle::Information || call.title != QStringLiteral("Summary")) {
+            return QStringLiteral("(wrong box)");
+        }
+        return call.prompt;
+    }
+
+    // The window as it stands at start, the run's totals aside.
+    void VerifyStartState() {
+        QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), QString());
+        for (const char* name : {"optDVD", "optVCR", "chkNewRelease", "chkMember"}) {
+            QVERIFY2(!W<QAbstractButton>(name)->isChecked(), name);
+        }
+        QVERIFY(W("chkMember")->isEnabled());
+        QVERIFY(W("cmdCalculate")->isEnabled());
+        QVERIFY(!W("cmdOrderComplete")->isEnabled());
+        QCOMPARE(Amounts(), (QStringList{"", "", ""}));
+        QCOMPARE(FocusName(), QStringLiteral("txtMovieTitle"));
+        QCOMPARE(window->Ledger().intUnitCount, 0);
+        QCOMPARE(window->Ledger().curTotalAmount, till::Currency{});
+    }
+
+private slots:
+    void init() {
+        watchdog = std::make_unique<ModalWatchdog>();
+        QVERIFY(Open(till::BuiltInDollarLocale()));
+    }
+
+    void cleanup() {
+        window.reset();
+        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
+    }
+
+    void pricesTheFourChargesIntoTheLabels_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("newRelease");
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QStringList>("amounts");
+        const QString euro = QStringLiteral("\u00A0\u20AC").right(1);
+        struct Kind {
+            const char* format;
+            bool newRelease;
+            QStringList dollars, dollarsMember, euros, eurosMember;
+        };
+        const Kind kinds[] = {
+            {"DVD",
+             true,
+             {"$3.00", "$0.00", "$3.00"},
+             {"$3.00", "$0.30", "$2.70"},
+             {"3,00 ", "0,00 ", "3,00 "},
+             {"3,00 ", "0,30 ", "2,70 "}},
+            {"DVD",
+             false,
+             {"$2.50", "$0.00", "$2.50"},
+             {"$2.50", "$0.25", "$2.25"},
+             {"2,50 ", "0,00 ", "2,50 "},
+             {"2,50 ", "0,25 ", "2,25 "}},
+            {"VCR",
+             true,
+             {"$2.00", "$0.00", "$2.00"},
+             {"$2.00", "$0.20", "$1.80"},
+             {"2,00 ", "0,00 ", "2,00 "},
+             {"2,00 ", "0,20 ", "1,80 "}},
+            {"VCR",
+             false,
+             {"$1.80", "$0.00", "$1.80"},
+             {"$1.80", "$0.18", "$1.62"},
+             {"1,80 ", "0,00 ", "1,80 "},
+             {"1,80 ", "0,18 ", "1,62 "}},
+        };
+        const auto withEuro = [&](QStringList texts) {
+            for (QString& text : texts)
+                text += euro;
+            return texts;
+        };
+        for (const Kind& k : kinds) {
+            const QString name =
+                QString::fromLatin1(k.format) + (k.newRelease ? " new" : " regular");
+            QTest::newRow(qPrintable("$ " + name))
+                << "built-in" << k.format << k.newRelease << false << k.dollars;
+            QTest::newRow(qPrintable("$ member " + name))
+                << "built-in" << k.format << k.newRelease << true << k.dollarsMember;
+            QTest::newRow(qPrintable("de_DE " + name))
+                << "de_DE.UTF-8" << k.format << k.newRelease << false << withEuro(k.euros);
+            QTest::newRow(qPrintable("de_DE member " + name))
+                << "de_DE.UTF-8" << k.format << k.newRelease << true << withEuro(k.eurosMember);
+        }
+    }
+
+    void pricesTheFourChargesIntoTheLabels() {
+        QFETCH(QString, locale);
+        QFETCH(QString, format);
+        QFETCH(bool, newRelease);
+        QFETCH(bool, member);
+        QFETCH(QStringList, amounts);
+        const auto pinned = LocaleNamed(locale);
+        if (!pinned)
+            QSKIP("locale not installed");
+        QVERIFY(Open(*pinned));
+
+        Type(QStringLiteral("Alien"));
+        Click(format == QStringLiteral("DVD") ? "optDVD" : "optVCR");
+        if (newRelease)
+            Click("chkNewRelease");
+        if (member)
+            Click("chkMember");
+        PressKey(*window, Qt::Key_Return);
+
+        QCOMPARE(Amounts(), amounts);
+        for (const QString& text : Amounts()) {
+            QVERIFY(till::ParseCurrencyText(text.toStdString(), *pinned) > till::Currency{} ||
+                    text == amounts[1]);
+        }
+        QVERIFY(!W("cmdCalculate")->isEnabled());
+        QVERIFY(!W("chkMember")->isEnabled());
+        QCOMPARE(W<QCheckBox>("chkMember")->isChecked(), member);
+        QVERIFY(W("cmdOrderComplete")->isEnabled());
+        QCOMPARE(window->Ledger().intUnitCount, 1);
+        QVERIFY(seam.calls.empty());
+    }
+
+    void entryErrors_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("boxTitle");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("nothing, clicked") << ""
+                                          << ""
+                                          << "click" << kTwoErrors << "Entry Errors"
+                                          << "txtMovieTitle";
+        QTest::newRow("nothing, Enter") << ""
+                                        << ""
+                                        << "enter" << kTwoErrors << "Entry Errors"
+                                        << "txtMovieTitle";
+        QTest::newRow("no title, DVD") << ""
+                                       << "optDVD"
+                                       << "click"
+                                       << "There is no Movie Title. "
+                                       << "Entry Error"
+                                       << "txtMovieTitle";
+        QTest::newRow("no title, VCR, Enter") << ""
+                                              << "optVCR"
+                                              << "enter"
+                                              << "There is no Movie Title. "
+                                              << "Entry Error"
+                                              << "txtMovieTitle";
+        QTest::newRow("no format, clicked") << "Alien"
+                                            << ""
+                                            << "click"
+                                            << "Please select a Movie Format. "
+                                            << "Entry Error"
+                                            << "cmdCalculate";
+        QTest::newRow("no format, Enter in title") << "Alien"
+                                                   << ""
+                                                   << "enter"
+                                                   << "Please select a Movie Format. "
+                                                   << "Entry Error"
+                                                   << "txtMovieTitle";
+        QTest::newRow("spaces, no format") << "   "
+                                           << ""
+                                           << "click"
+                                           << "Please select a Movie Format. "
+                                           << "Entry Error"
+                                           << "cmdCalculate";
+    }
+
+    void entryErrors() {
+        QFETCH(QString, title);
+        QFETCH(QString, format);
+        QFETCH(QString, press);
+        QFETCH(QString, prompt);
+        QFETCH(QString, boxTitle);
+        QFETCH(QString, focus);
+        if (!format.isEmpty())
+            Click(qPrintable(format));
+        if (!title.isEmpty())
+            Type(title);
+        W("txtMovieTitle")->setFocus();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (press == QStringLiteral("click")) {
+                Click("cmdCalculate");
+            } else {
+                PressKey(*window, Qt::Key_Return);
+            }
+            QCOMPARE(seam.calls.size(), std::size_t(attempt));
+            QCOMPARE(seam.calls.back(), (MessageCall{prompt, MessageStyle::Information, boxTitle}));
+            QCOMPARE(FocusName(), focus);
+            QVERIFY(W("cmdOrderComplete")->isEnabled());
+            QVERIFY(W("cmdCalculate")->isEnabled());
+            QCOMPARE(Amounts(), (QStringList{"", "", ""}));
+            QCOMPARE(window->Ledger(), till::TillState{});
+            if (focus == QStringLiteral("txtMovieTitle") && press == QStringLiteral("click")) {
+                W("cmdCalculate")->setFocus();
+            }
+        }
+    }
+
+    void titleNudge_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("titleTyped");
+        for (const char* name : {"optDVD", "optVCR", "chkNewRelease", "chkMember"}) {
+            QTest::newRow(qPrintable(QString(name) + " before the title")) << name << false;
+            QTest::newRow(qPrintable(QString(name) + " after the title")) << name << true;
+        }
+    }
+
+    void titleNudge() {
+        QFETCH(QString, control);
+        QFETCH(bool, titleTyped);
+        if (titleTyped)
+            Type(QStringLiteral(" "));
+        Click(qPrintable(control));
+        QVERIFY(W<QAbstractButton>(qPrintable(control))->isChecked());
+        if (!titleTyped) {
+            QCOMPARE(FocusName(), QStringLiteral("txtMovieTitle"));
+        } else if (control != QStringLiteral("chkMember")) {
+            QCOMPARE(FocusName(), control);
+        }
+        // Member locks on its first click, before any item is priced.
+        QCOMPARE(W("chkMember")->isEnabled(), control != QStringLiteral("chkMember"));
+    }
+
+    void focusWaitsOnClearAfterCalculate() {
+        Type(QStringLiteral("Alien"));
+        Click("optDVD");
+        Click("cmdCalculate");
+        QVERIFY(!W("cmdCalculate")->isEnabled());
+        QCOMPARE(FocusName(), QStringLiteral("cmdClear"));
+        PressKey(*window, Qt::Key_Return);
+        QCOMPARE(Amounts(), (QStringList{"", "", ""}));
+        QCOMPARE(FocusName(), QStringLiteral("txtMovieTitle"));
+        // Alt+A presses Calculate without taking the focus, which stays put.
+        QTest::keyClicks(W("txtMovieTitle"), QStringLiteral("Heat"));
+        PressKey(*window, Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(W<QRadioButton>("optVCR")->isChecked());
+        PressKey(*window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(Amounts(), (QStringList{"$1.80", "$0.00", "$1.80"}));
+        QCOMPARE(FocusName(), QStringLiteral("optVCR"));
+    }
+
+    void clearBeforeAnyCalculateChangesNothingInTheLedger() {
+        Type(QStringLiteral("Alien"));
+        Click("optVCR");
+        Click("chkNewRelease");
+        Click("cmdClear");
+        QCOMPARE(window->Ledger(), till::TillState{});
+        VerifyStartState();
+    }
+
+    void priceListToggles() {
+        auto* list = W<QLabel>("lblPriceList");
+        ClickThroughWindow(list);
+        QCOMPARE(list->text(), QString::fromUtf8(till::PRICE_LIST_TEXT.data()));
+        ClickThroughWindow(list);
+        QCOMPARE(list->text(), QString());
+    }
+
+    void aWholeRun() {
+        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"}));
+
+        // A member, ticked before the first item: every item is discounted.
+        Click("chkMember");
+        QVERIFY(W<QCheckBox>("chkMember")->isChecked());
+        QVERIFY(!W("chkMember")->isEnabled());
+        Type(QStringLiteral("Alien"));
+        Click("optDVD");
+        Click("chkNewRelease");
+        PressKey(*window, Qt::Key_Return);
+        QCOMPARE(Amounts(), (QStringList{"$3.00", "$0.30", "$2.70"}));
+        // Changing the entry after Calculate prices nothing again.
+        Click("optVCR");
+        Click("chkNewRelease");
+        QCOMPARE(Amounts(), (QStringList{"$3.00", "$0.30", "$2.70"}));
+        QCOMPARE(window->Ledger().intUnitCount, 1);
+        Click("cmdClear");
+        QVERIFY(W<QCheckBox>("chkMember")->isChecked());
+        QVERIFY(!W("chkMember")->isEnabled());
+        Type(QStringLiteral("Heat"));
+        Click("optVCR");
+        PressKey(*window, Qt::Key_Return);
+        QCOMPARE(Amounts(), (QStringList{"$1.80", "$0.18", "$1.62"}));
+        QCOMPARE(PressSummary(), Summary({"0", "1", "1", "0", "2", "$4.32", "0", "0", "$0.00"}));
+        Click("cmdOrderComplete");
+        QCOMPARE(seam.calls.back(), (MessageCall{kConfirm, MessageStyle::YesNo, QString()}));
+        VerifyStartState();
+        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "1", "1", "$4.32"}));
+
+        // Not a member, two items, driven from the keyboard.
+        Type(QStringLiteral("Up"));
+        PressKey(*window, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(W<QRadioButton>("optDVD")->isChecked());
+        PressKey(*window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(Amounts(), (QStringList{"$2.50", "$0.00", "$2.50"}));
+        QVERIFY(!W("chkMember")->isEnabled());
+        PressKey(*window, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(FocusName(), QStringLiteral("txtMovieTitle"));
+        QTest::keyClicks(W("txtMovieTitle"), QStringLiteral("Jaws"));
+        Click("optVCR");
+        Click("chkNewRelease");
+        Click("cmdCalculate");
+        QCOMPARE(Amounts(), (QStringList{"$2.00", "$0.00", "$2.00"}));
+        QCOMPARE(PressSummary(), Summary({"1", "0", "0", "1", "2", "$4.50", "1", "1", "$4.32"}));
+        PressKey(*window, Qt::Key_O, Qt::AltModifier);
+        QTRY_COMPARE(window->Ledger().intCustomerCount, 2);
+        VerifyStartState();
+        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "1", "2", "$8.82"}));
+
+        // A member ticked after the title, one regular DVD.
+        Type(QStringLiteral("Big"));
+        Click("chkMember");
+        Click("optDVD");
+        Click("cmdCalculate");
+        QCOMPARE(Amounts(), (QStringList{"$2.50", "$0.25", "$2.25"}));
+        Click("cmdOrderComplete");
+        VerifyStartState();
+        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "2", "3", "$11.07"}));
+    }
+
+    void orderCompleteRefusesAnEmptyOrder() {
+        Click("cmdCalculate");  // fails, and enables Order Complete
+        QVERIFY(W("cmdOrderComplete")->isEnabled());
+        Click("cmdOrderComplete");
+        QCOMPARE(seam.calls.size(), std::size_t(2));
+        QCOMPARE(seam.calls.back(), (MessageCall{"THere is no order to complete!",
+                                                 MessageStyle::Critical, "ERROR, ERROR, ERROR"}));
+        QVERIFY(W("cmdOrderComplete")->isEnabled());
+        QCOMPARE(window->Ledger(), till::TillState{});
+    }
+
+    void orderCompleteAnsweredNoChangesNothing() {
+        Type(QStringLiteral("Alien"));
+        Click("optDVD");
+        Click("chkMember");
+        Click("cmdCalculate");
+        const till::TillState before = window->Ledger();
+        seam.answers = {MessageResult::No};
+        Click("cmdOrderComplete");
+        QCOMPARE(seam.calls.back(), (MessageCall{kConfirm, MessageStyle::YesNo, QString()}));
+        QCOMPARE(window->Ledger(), before);
+        QCOMPARE(Amounts(), (QStringList{"$2.50", "$0.25", "$2.25"}));
+        QVERIFY(W<QCheckBox>("chkMember")->isChecked());
+        QVERIFY(!W("chkMember")->isEnabled());
+        QVERIFY(W("cmdOrderComplete")->isEnabled());
+        QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), QStringLiteral("Alien"));
+    }
+
+    void orderCompleteLeavesAnUncalculatedEntryUnpriced() {
+        Type(QStringLiteral("Alien"));
+        Click("optVCR");
+        Click("cmdCalculate");
+        Click("cmdClear");
+        Type(QStringLiteral("Heat"));
+        Click("optDVD");
+        Click("cmdOrderComplete");
+        VerifyStartState();
+        QCOMPARE(window->Ledger().curRunningTotal, till::Currency::FromCount(18000));
+        QCOMPARE(window->Ledger().intMemberCount, 0);
+        QCOMPARE(window->Ledger().intCustomerCount, 1);
+    }
+
+    void exitAndCloseEndTheLoop() {
+        QCOMPARE(RunEventLoop([this] { Click("cmdExit"); }), 0);
+        QVERIFY(seam.calls.empty());
+        QCOMPARE(RunEventLoop([this] { PressKey(*window, Qt::Key_Escape); }), 0);
+        QCOMPARE(RunEventLoop([this] { window->close(); }), 0);
+    }
+
+    // Overflow: the clerk is told, the loop ends with a failure status and the
+    // record is as it was before the press.
+    void overflowEndsTheProgram_data() {
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("unit count on Calculate") << "unit";
+        QTest::newRow("customer count on Order Complete") << "customer";
+    }
+
+    void overflowEndsTheProgram() {
+        QFETCH(QString, counter);
+        Type(QStringLiteral("Alien"));
+        Click("optDVD");
+        Click("chkMember");
+        if (counter == QStringLiteral("customer")) {
+            Click("cmdCalculate");
+            window->Ledger().intCustomerCount = 32767;
+        } else {
+            window->Ledger().intUnitCount = 32767;
+        }
+        const till::TillState before = window->Ledger();
+        const QStringList amountsBefore = Amounts();
+        const int status = RunEventLoop([this, counter] {
+            Click(counter == QStringLiteral("customer") ? "cmdOrderComplete" : "cmdCalculate");
+        });
+        QCOMPARE(status, 1);
+        QVERIFY(!seam.calls.empty());
+        const MessageCall& report = seam.calls.back();
+        QCOMPARE(report.style, MessageStyle::Critical);
+        QVERIFY2(report.prompt.contains(QStringLiteral("overflow"), Qt::CaseInsensitive),
+                 qPrintable(report.prompt));
+        QVERIFY2(report.prompt.contains(counter + QStringLiteral(" count")),
+                 qPrintable(report.prompt));
+        QCOMPARE(window->Ledger(), before);
+        QCOMPARE(Amounts(), amountsBefore);
+    }
+};
+
+QUENNET_UI_TEST_MAIN(Form1HandlersTest)
+#include "form1_handlers_test.moc"

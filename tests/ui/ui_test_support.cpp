@@ -1,0 +1,83 @@
+#include "tests/ui/ui_test_support.h"
+
+#include <QDialog>
+
+namespace quennet_test {
+
+void UseOffscreenUnlessSet() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+quennet::MessageSeam RecordingSeam::Seam() {
+    return [this](const QString& prompt, MessageStyle style, const QString& title) {
+        calls.push_back({prompt, style, title});
+        if (onCall)
+            onCall();
+        if (answers.empty())
+            return style == MessageStyle::YesNo ? MessageResult::Yes : MessageResult::Ok;
+        const MessageResult answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+}
+
+ModalWatchdog::ModalWatchdog() {
+    timer_.setInterval(20);
+    connect(&timer_, &QTimer::timeout, this, &ModalWatchdog::Check);
+    timer_.start();
+}
+
+void ModalWatchdog::Check() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || (handler && handler(modal)))
+        return;
+    unexpected << QStringLiteral("%1 '%2'").arg(modal->metaObject()->className(),
+                                                modal->windowTitle());
+    // done() ends even a box that refuses Esc and close.
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->done(0);
+    } else {
+        modal->close();
+    }
+}
+
+std::unique_ptr<quennet::Form1> OpenWindow(RecordingSeam& seam, const std::locale& locale) {
+    auto window = std::make_unique<quennet::Form1>(seam.Seam(), locale);
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+void ClickThroughWindow(QWidget* control, QPoint local) {
+    QWidget* window = control->window();
+    if (local == QPoint(-1, -1))
+        local = control->rect().center();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      control->mapTo(window, local));
+}
+
+void ClickIndicator(QWidget* control) {
+    ClickThroughWindow(control, QPoint(7, control->height() / 2));
+}
+
+void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+int RunEventLoop(const std::function<void()>& action, int timeoutMs) {
+    QTimer::singleShot(0, action);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kLoopTimedOut); });
+    watchdog.start(timeoutMs);
+    return QCoreApplication::exec();
+}
+
+QString FocusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+}  // namespace quennet_test

@@ -1,0 +1,95 @@
+// What the window tests share: the offscreen platform, a message seam that
+// answers and records every box, a watchdog that fails a test on a modal box
+// nobody expected, and input that travels the real path through the window.
+#pragma once
+
+#include <QApplication>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+#include <deque>
+#include <functional>
+#include <locale>
+#include <memory>
+#include <vector>
+
+#include "ui/form1.h"
+#include "ui/message_box.h"
+
+namespace quennet_test {
+
+using quennet::MessageResult;
+using quennet::MessageStyle;
+
+// Sets QT_QPA_PLATFORM=offscreen unless the caller chose a platform.
+void UseOffscreenUnlessSet();
+
+struct MessageCall {
+    QString prompt;
+    MessageStyle style;
+    QString title;
+
+    bool operator==(const MessageCall&) const = default;
+};
+
+// Answers message boxes from a queue (Yes or OK when it runs dry) and keeps
+// every call for the test to compare.
+class RecordingSeam {
+public:
+    quennet::MessageSeam Seam();
+
+    std::vector<MessageCall> calls;
+    std::deque<MessageResult> answers;
+    std::function<void()> onCall;  // runs inside the box, before it answers
+};
+
+// Fails the running test when a modal widget appears that no handler took.
+// A handler returns true when it dealt with the widget.
+class ModalWatchdog : public QObject {
+public:
+    ModalWatchdog();
+
+    std::function<bool(QWidget*)> handler;
+    QStringList unexpected;
+
+private:
+    void Check();
+    QTimer timer_;
+};
+
+// A shown, active window on a recording seam, amounts in `locale`.
+std::unique_ptr<quennet::Form1> OpenWindow(RecordingSeam& seam, const std::locale& locale);
+
+template <typename Control>
+Control* Find(QWidget& window, const char* name) {
+    return window.findChild<Control*>(QString::fromLatin1(name));
+}
+
+// A left click delivered to the window at `control`'s point (its centre by
+// default), so that Qt's own hit-testing picks the receiver.
+void ClickThroughWindow(QWidget* control, QPoint local = QPoint(-1, -1));
+// A click on the indicator of a check box or option button.
+void ClickIndicator(QWidget* control);
+// A key event delivered to the window, as the keyboard sends it.
+void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Runs Qt's event loop with `action` posted into it and returns the loop's
+// exit status, or kLoopTimedOut when nothing ended the loop.
+constexpr int kLoopTimedOut = -4242;
+int RunEventLoop(const std::function<void()>& action, int timeoutMs = 5000);
+
+QString FocusName();
+
+}  // namespace quennet_test
+
+// Qt Test's main, with the offscreen platform chosen before the application.
+#define QUENNET_UI_TEST_MAIN(TestObject)        \
+    int main(int argc, char** argv) {           \
+        quennet_test::UseOffscreenUnlessSet();  \
+        QApplication app(argc, argv);           \
+        TestObject test;                        \
+        return QTest::qExec(&test, argc, argv); \
+    }

@@ -1,0 +1,100 @@
+// Form1, the till's one window. It owns the TillState record for the whole
+// run. The layout (form1_layout.cpp) builds every control; the handlers
+// (form1_handlers.cpp) read the controls, call the till logic, write the
+// amount labels and talk to the clerk through the message seam.
+#pragma once
+
+#include <QWidget>
+#include <locale>
+
+#include "till/currency.h"
+#include "till/currency_text.h"
+#include "till/ledger.h"
+#include "ui/message_box.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace quennet {
+
+class ClickableLabel;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // Without a seam the window shows real message boxes. Amounts are written
+    // in `locale`, the till's locale unless a caller pins another.
+    explicit Form1(MessageSeam showMessage = {}, std::locale locale = till::TillLocale());
+
+    till::TillState& Ledger() { return ledger_; }
+    const till::TillState& Ledger() const { return ledger_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildSelectionFrames();
+    void BuildButtons();
+    void BuildEntry();
+    void BuildAmounts();
+    void BuildDecoration();
+    void SetTabOrder();
+    void ConnectHandlers();
+    bool RouteKey(QKeyEvent* event);
+
+    void cmdCalculate_Click();
+    void cmdClear_Click();
+    void optDVD_Click();
+    void optVCR_Click();
+    void chkNewRelease_Click();
+    void chkMember_Click();
+    void lblPriceList_Click();
+    void cmdOrderComplete_Click();
+    void cmdSummary_Click();
+    void cmdExit_Click();
+
+    void NudgeTitle();
+    QString CurrencyText(till::Currency amount) const;
+    MessageResult Show(const QString& prompt, MessageStyle style, const QString& title = {});
+    template <typename Step>
+    void Guarded(Step&& step);
+
+    till::TillState ledger_;
+    MessageSeam showMessage_;
+    std::locale locale_;
+
+    QGroupBox* Frame3 = nullptr;
+    QCheckBox* chkMember = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QCheckBox* chkNewRelease = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QRadioButton* optVCR = nullptr;
+    QRadioButton* optDVD = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdSummary = nullptr;
+    QPushButton* cmdOrderComplete = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QPushButton* cmdCalculate = nullptr;
+    QLineEdit* txtMovieTitle = nullptr;
+    QLabel* Image1 = nullptr;
+    ClickableLabel* lblPriceList = nullptr;
+    QLabel* lblTotalAmount = nullptr;
+    QLabel* lblDiscount = nullptr;
+    QLabel* lblUnitPrice = nullptr;
+    QFrame* Line2 = nullptr;
+    QFrame* Line1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* lblMD = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblTitle = nullptr;
+};
+
+}  // namespace quennet

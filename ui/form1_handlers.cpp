@@ -1,0 +1,162 @@
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "till/currency_text.h"
+#include "till/ledger.h"
+#include "till/summary.h"
+#include "till/tariff.h"
+#include "till/validation.h"
+#include "ui/form1.h"
+#include "ui/toolkit.h"
+
+namespace quennet {
+namespace {
+
+const QString kEmptyOrderPrompt = QStringLiteral("THere is no order to complete!");
+const QString kEmptyOrderTitle = QStringLiteral("ERROR, ERROR, ERROR");
+const QString kConfirmOrderPrompt = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
+const QString kSummaryTitle = QStringLiteral("Summary");
+
+constexpr int kOverflowExitStatus = 1;
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void Form1::cmdCalculate_Click() {
+    Guarded([this] {
+        const till::EntryVerdict verdict = till::ValidateEntry(
+            txtMovieTitle->text().toStdString(), optDVD->isChecked(), optVCR->isChecked());
+        if (!verdict.ok) {
+            Show(FromUtf8(verdict.prompt), MessageStyle::Information, FromUtf8(verdict.title));
+            if (verdict.focusTitle)
+                txtMovieTitle->setFocus();
+            ledger_.intEntryError = 1;
+        }
+        if (!cmdOrderComplete->isEnabled())
+            cmdOrderComplete->setEnabled(true);
+        if (ledger_.intEntryError == 1) {
+            ledger_.intEntryError = 0;
+            return;
+        }
+        const auto format = optDVD->isChecked() ? till::MovieFormat::DVD : till::MovieFormat::VCR;
+        const till::ItemCharge charge = till::PriceItem(ledger_, format, chkNewRelease->isChecked(),
+                                                        chkMember->isChecked(), locale_);
+        lblUnitPrice->setText(CurrencyText(charge.unitPrice));
+        chkMember->setEnabled(false);
+        lblDiscount->setText(CurrencyText(charge.discount));
+        lblTotalAmount->setText(CurrencyText(charge.amountDue));
+        // Clear For Next Item is the clerk's next press, so the focus waits
+        // there rather than wherever Qt would move it.
+        if (focusWidget() == cmdCalculate)
+            cmdClear->setFocus();
+        cmdCalculate->setEnabled(false);
+    });
+}
+
+void Form1::cmdClear_Click() {
+    txtMovieTitle->setText(QString());
+    ClearOptionButtons({optDVD, optVCR});
+    chkNewRelease->setChecked(false);
+    lblUnitPrice->setText(QString());
+    lblDiscount->setText(QString());
+    lblTotalAmount->setText(QString());
+    cmdCalculate->setEnabled(true);
+    txtMovieTitle->setFocus();
+}
+
+void Form1::optDVD_Click() {
+    NudgeTitle();
+}
+
+void Form1::optVCR_Click() {
+    NudgeTitle();
+}
+
+void Form1::chkNewRelease_Click() {
+    NudgeTitle();
+}
+
+// The clerk's one click on Member holds until the order completes.
+void Form1::chkMember_Click() {
+    NudgeTitle();
+    chkMember->setEnabled(false);
+}
+
+void Form1::lblPriceList_Click() {
+    if (!lblPriceList->text().isEmpty()) {
+        lblPriceList->setText(QString());
+    } else {
+        lblPriceList->setText(FromUtf8(till::PRICE_LIST_TEXT));
+    }
+}
+
+void Form1::cmdOrderComplete_Click() {
+    Guarded([this] {
+        if (!till::HasOpenOrder(ledger_)) {
+            Show(kEmptyOrderPrompt, MessageStyle::Critical, kEmptyOrderTitle);
+            return;
+        }
+        if (Show(kConfirmOrderPrompt, MessageStyle::YesNo) == MessageResult::No)
+            return;
+        bool memberOrder = false;
+        if (chkMember->isChecked()) {
+            memberOrder = true;
+            chkMember->setChecked(false);
+        }
+        if (!chkMember->isEnabled())
+            chkMember->setEnabled(true);
+        till::CompleteOrder(ledger_, memberOrder);
+        cmdClear_Click();
+        cmdOrderComplete->setEnabled(false);
+    });
+}
+
+void Form1::cmdSummary_Click() {
+    Show(FromUtf8(till::BuildSummaryText(ledger_, locale_)), MessageStyle::Information,
+         kSummaryTitle);
+}
+
+void Form1::cmdExit_Click() {
+    QCoreApplication::exit(0);
+}
+
+// A choice made before the title is typed sends the clerk back to type it.
+void Form1::NudgeTitle() {
+    if (txtMovieTitle->text().isEmpty())
+        txtMovieTitle->setFocus();
+}
+
+QString Form1::CurrencyText(till::Currency amount) const {
+    return FromUtf8(till::FormatCurrencyText(amount, locale_));
+}
+
+MessageResult Form1::Show(const QString& prompt, MessageStyle style, const QString& title) {
+    if (showMessage_)
+        return showMessage_(prompt, style, title);
+    return ShowMessage(this, prompt, style, title);
+}
+
+// An overflow is fatal: the record is as it was before the step, the clerk is
+// told, and the program ends with a failure status. The exception stops here
+// so that it never crosses Qt's event loop.
+template <typename Step>
+void Form1::Guarded(Step&& step) {
+    try {
+        step();
+    } catch (const till::OverflowError& error) {
+        Show(QStringLiteral("Fatal overflow: %1. Quennet must close; the totals of this run are "
+                            "lost.")
+                 .arg(QString::fromStdString(error.what())),
+             MessageStyle::Critical, QStringLiteral("Overflow"));
+        QCoreApplication::exit(kOverflowExitStatus);
+    }
+}
+
+}  // namespace quennet

@@ -1,0 +1,32 @@
+// Modal message boxes in the three styles the till uses, and the seam through
+// which the window reaches them: the program passes the real boxes, tests pass
+// a function that answers and records each call.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace quennet {
+
+// The title a box carries when it is given none.
+inline const QString kApplicationTitle = QStringLiteral("Quennet");
+
+enum class MessageStyle {
+    Information = 64,  // information icon, OK
+    Critical = 16,     // critical icon, OK
+    YesNo = 4,         // no icon, Yes (default) and No; no other way to close it
+};
+
+enum class MessageResult { Ok = 1, Yes = 6, No = 7 };
+
+// Line breaks in `prompt` are CR LF; an empty `title` shows kApplicationTitle.
+using MessageSeam =
+    std::function<MessageResult(const QString& prompt, MessageStyle style, const QString& title)>;
+
+// Shows a real modal box over `parent` and waits for the clerk.
+MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle style,
+                          const QString& title);
+
+}  // namespace quennet
