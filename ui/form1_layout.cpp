@@ -112,6 +112,7 @@ void Form1::BuildAmounts() {
     lblPriceList = Make<ClickableLabel>(this, "lblPriceList", TwipsRect(360, 2880, 2895, 375));
     lblPriceList->setFont(ArialFont(8.25, false));
     lblPriceList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblPriceList->setAccessibleDescription(QStringLiteral("Price list; click to show or hide"));
 
     const struct {
         QLabel** label;

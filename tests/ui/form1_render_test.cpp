@@ -1,0 +1,142 @@
+// The window as it is drawn: rendered offscreen at the scale factor the test
+// runs under (QT_SCALE_FACTOR), in the default and a dark palette. Captions
+// must not run into the edge of their boxes and the amount labels must keep
+// dark text on white. The renders are saved under QUENNET_ARTIFACT_DIR for a
+// person to look at.
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+
+#include "tests/ui/ui_test_support.h"
+#include "till/currency_text.h"
+
+using namespace quennet_test;
+
+namespace {
+
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(45, 45, 48), base(30, 30, 30), text(230, 230, 230);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::Light, QColor(80, 80, 80));
+    dark.setColor(QPalette::Dark, QColor(20, 20, 20));
+    return dark;
+}
+
+bool IsInk(QRgb pixel, const QColor& background) {
+    return std::abs(qGray(pixel) - qGray(background.rgb())) > 60;
+}
+
+// Whether any pixel of the last column (and, with `bottom`, the last row)
+// differs clearly from the background: left-aligned text starts at the left
+// edge, but text that reaches the right or bottom edge has been cut. The
+// price list's two lines fill its box to the last row by design.
+bool InkAtFarEdges(const QImage& image, const QColor& background, bool bottom = true) {
+    for (int y = 0; y < image.height(); ++y) {
+        if (IsInk(image.pixel(image.width() - 1, y), background))
+            return true;
+    }
+    for (int x = 0; bottom && x < image.width(); ++x) {
+        if (IsInk(image.pixel(x, image.height() - 1), background))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class Form1RenderTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingSeam seam;
+    std::unique_ptr<ModalWatchdog> watchdog;
+    QString artifacts;
+    QString scale;
+
+private slots:
+    void initTestCase() {
+        artifacts = qEnvironmentVariable("QUENNET_ARTIFACT_DIR", QDir::tempPath());
+        QVERIFY(QDir().mkpath(artifacts));
+        scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    }
+
+    void init() { watchdog = std::make_unique<ModalWatchdog>(); }
+
+    void cleanup() {
+        QApplication::setPalette(QPalette());
+        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
+    }
+
+    void render_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("default palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    void render() {
+        QFETCH(bool, dark);
+        if (dark)
+            QApplication::setPalette(DarkPalette());
+        seam = RecordingSeam();
+        auto window = OpenWindow(seam, till::BuiltInDollarLocale());
+        QVERIFY(window);
+        QTest::keyClicks(Find<QWidget>(*window, "txtMovieTitle"), QStringLiteral("Alien"));
+        ClickIndicator(Find<QWidget>(*window, "optDVD"));
+        ClickIndicator(Find<QWidget>(*window, "chkNewRelease"));
+        ClickIndicator(Find<QWidget>(*window, "chkMember"));
+        ClickThroughWindow(Find<QWidget>(*window, "lblPriceList"));
+        PressKey(*window, Qt::Key_Return);
+        QCOMPARE(Find<QLabel>(*window, "lblTotalAmount")->text(), QStringLiteral("$2.70"));
+
+        const QPixmap shot = window->grab();
+        const qreal ratio = shot.devicePixelRatio();
+        QCOMPARE(ratio, scale.toDouble());
+        QCOMPARE(shot.size(), (window->size() * ratio));
+        const QString file =
+            QStringLiteral("%1/form1-%2-x%3.png").arg(artifacts, dark ? "dark" : "default", scale);
+        QVERIFY2(shot.save(file), qPrintable(file));
+
+        for (const char* name : {"lblUnitPrice", "lblDiscount", "lblTotalAmount"}) {
+            auto* label = Find<QLabel>(*window, name);
+            const QImage image = label->grab().toImage();
+            const int inset = int(3 * ratio);
+            QCOMPARE(QColor(image.pixel(inset, inset)), QColor(Qt::white));
+            int darkPixels = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    darkPixels += qGray(image.pixel(x, y)) < 80;
+            }
+            // The border alone is a few hundred pixels; the figures add more.
+            const int border = 2 * (image.width() + image.height()) * int(ratio);
+            QVERIFY2(darkPixels > border + 40, name);
+        }
+
+        const QColor background = QApplication::palette().color(QPalette::Window);
+        for (const char* name : {"lblTitle", "Label1", "lblMD", "Label3", "lblPriceList"}) {
+            auto* label = Find<QLabel>(*window, name);
+            const bool bottom = QString(name) != QStringLiteral("lblPriceList");
+            QVERIFY2(!InkAtFarEdges(label->grab().toImage(), background, bottom), name);
+        }
+        for (const char* name : {"optDVD", "optVCR", "chkNewRelease", "chkMember"}) {
+            auto* button = Find<QAbstractButton>(*window, name);
+            QVERIFY2(!InkAtFarEdges(button->grab().toImage().copy(
+                                        int(20 * ratio), 0, int((button->width() - 20) * ratio),
+                                        int(button->height() * ratio)),
+                                    background),
+                     name);
+        }
+    }
+};
+
+QUENNET_UI_TEST_MAIN(Form1RenderTest)
+#include "form1_render_test.moc"
