@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -226,6 +227,22 @@ private slots:
         }
         QVERIFY(Find<QLabel>(*window, "Image1")->pixmap().size() == QSize(62, 70));
         QVERIFY(Find<QLabel>(*window, "Image1")->hasScaledContents());
+    }
+
+    // The picture is stored animated; the window shows its first frame only.
+    void filmReelPicture() {
+        QMovie movie(QStringLiteral(":/quennet/film_reel.gif"));
+        QVERIFY(movie.isValid());
+        QCOMPARE(movie.frameCount(), 10);
+        QCOMPARE(movie.loopCount(), -1);
+        QVERIFY(movie.jumpToFrame(0));
+        QCOMPARE(movie.nextFrameDelay(), 100);
+        const QImage first = movie.currentImage();
+        QCOMPARE(first.size(), QSize(62, 70));
+        QCOMPARE(qAlpha(first.pixel(0, 0)), 0);
+        QCOMPARE(
+            Find<QLabel>(*window, "Image1")->pixmap().toImage().convertToFormat(first.format()),
+            first);
     }
 
     void amountLabelsAreDarkOnWhite() {
