@@ -5,10 +5,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -231,18 +231,20 @@ private slots:
 
     // The picture is stored animated; the window shows its first frame only.
     void filmReelPicture() {
-        QMovie movie(QStringLiteral(":/quennet/film_reel.gif"));
-        QVERIFY(movie.isValid());
-        QCOMPARE(movie.frameCount(), 10);
-        QCOMPARE(movie.loopCount(), -1);
-        QVERIFY(movie.jumpToFrame(0));
-        QCOMPARE(movie.nextFrameDelay(), 100);
-        const QImage first = movie.currentImage();
+        QImageReader reader(QStringLiteral(":/quennet/film_reel.gif"));
+        QCOMPARE(reader.format(), QByteArray("gif"));
+        QCOMPARE(reader.imageCount(), 10);
+        QCOMPARE(reader.loopCount(), -1);
+        const QImage first = reader.read();
         QCOMPARE(first.size(), QSize(62, 70));
         QCOMPARE(qAlpha(first.pixel(0, 0)), 0);
-        QCOMPARE(
-            Find<QLabel>(*window, "Image1")->pixmap().toImage().convertToFormat(first.format()),
-            first);
+        const QImage shown = Find<QLabel>(*window, "Image1")->pixmap().toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 first.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QList<int> delays{reader.nextImageDelay()};
+        while (reader.canRead() && !reader.read().isNull())
+            delays << reader.nextImageDelay();
+        QCOMPARE(delays, QList<int>(10, 100));
     }
 
     void amountLabelsAreDarkOnWhite() {

@@ -1,0 +1,152 @@
+// A whole day's trade in one process: 30,000 one-item orders through the
+// window's own controls, then the Summary figures, and the resident memory,
+// which must not keep growing once the run is under way.
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <optional>
+
+#include "tests/ui/ui_test_support.h"
+#include "till/currency_text.h"
+
+using namespace quennet_test;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUENNET_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUENNET_ASAN 1
+#endif
+#endif
+
+#ifdef QUENNET_ASAN
+// AddressSanitizer holds freed blocks back in a quarantine of 256 MiB, which
+// this run's churn fills only after 10,000 orders and more: resident memory would
+// grow by hundreds of MiB with no block leaked. Without the quarantine the
+// measure means what it means in a plain build. ASAN_OPTIONS still overrides
+// this; the other window tests run the same handlers with the quarantine on.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0";
+}
+#endif
+
+namespace {
+
+const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
+
+// VmRSS from /proc/self/status, in KiB.
+std::optional<qint64> ResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+class Form1LongRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingSeam seam;
+    std::unique_ptr<quennet::Form1> window;
+    std::unique_ptr<ModalWatchdog> watchdog;
+
+    template <typename Control = QAbstractButton>
+    Control* W(const char* name) {
+        return Find<Control>(*window, name);
+    }
+
+    QString PressSummary() {
+        seam.calls.clear();
+        W("cmdSummary")->click();
+        const QString text = seam.calls.size() == 1
+                                 ? seam.calls.front().prompt
+                                 : QStringLiteral("(%1 boxes)").arg(seam.calls.size());
+        seam.calls.clear();
+        return text;
+    }
+
+private slots:
+    void init() {
+        watchdog = std::make_unique<ModalWatchdog>();
+        window = OpenWindow(seam, till::BuiltInDollarLocale());
+        QVERIFY(window);
+    }
+
+    void cleanup() {
+        window.reset();
+        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
+    }
+
+    // Order i is kind i % 4 (DVD new release, DVD regular, VCR new release,
+    // VCR regular) for a member when (i / 4) is odd, so every eight orders
+    // hold each kind once for a member (2.70 + 2.25 + 1.80 + 1.62 = 8.37) and
+    // once for a non-member (3.00 + 2.50 + 2.00 + 1.80 = 9.30): 17.67 and four
+    // members per eight customers.
+    void thirtyThousandOrders() {
+        auto* title = W<QLineEdit>("txtMovieTitle");
+        QAbstractButton* const dvd = W("optDVD");
+        QAbstractButton* const vcr = W("optVCR");
+        QAbstractButton* const newRelease = W("chkNewRelease");
+        QAbstractButton* const member = W("chkMember");
+        QAbstractButton* const calculate = W("cmdCalculate");
+        QAbstractButton* const orderComplete = W("cmdOrderComplete");
+
+        std::optional<qint64> residentAfterFirstThousand;
+        for (int i = 0; i < 30000; ++i) {
+            // One key of title is enough: only its emptiness counts.
+            QTest::keyClick(title, Qt::Key_A);
+            (i % 4 < 2 ? dvd : vcr)->click();
+            if (i % 2 == 0)
+                newRelease->click();
+            if ((i / 4) % 2 == 1)
+                member->click();
+            calculate->click();
+            orderComplete->click();
+            // The one box of each order is its confirmation; the record is
+            // dropped so that the seam itself does not grow.
+            if (seam.calls.size() != 1 || seam.calls.front().prompt != kConfirm) {
+                QFAIL(qPrintable(
+                    QStringLiteral("order %1: %2 boxes, the first \"%3\"")
+                        .arg(i + 1)
+                        .arg(seam.calls.size())
+                        .arg(seam.calls.empty() ? QString() : seam.calls.front().prompt)));
+            }
+            seam.calls.clear();
+            // Lets the window repaint and the watchdog look, as a clerk's
+            // pauses would.
+            if (i % 500 == 499)
+                QCoreApplication::processEvents();
+            if (i == 999) {
+                QCOMPARE(PressSummary(),
+                         QStringLiteral("DVD Regular:\t0\r\nVCR Regular:\t0\r\nDVD New Release:\t0"
+                                        "\r\nVCR New Release:\t0\r\nUnit Count:\t0\r\nTotal "
+                                        "Amount:\t$0.00\r\n\r\n\r\nMember Count:\t500\r\nCustomer "
+                                        "Count:\t1000\r\nRunning Total:\t$2,208.75"));
+                residentAfterFirstThousand = ResidentKiB();
+                QVERIFY(residentAfterFirstThousand);
+            }
+        }
+
+        QCOMPARE(PressSummary(),
+                 QStringLiteral("DVD Regular:\t0\r\nVCR Regular:\t0\r\nDVD New Release:\t0\r\nVCR "
+                                "New Release:\t0\r\nUnit Count:\t0\r\nTotal Amount:\t$0.00\r\n\r\n"
+                                "\r\nMember Count:\t15000\r\nCustomer Count:\t30000\r\nRunning "
+                                "Total:\t$66,262.50"));
+        const std::optional<qint64> residentAtEnd = ResidentKiB();
+        QVERIFY(residentAtEnd);
+        qInfo("resident memory: %lld KiB after 1,000 orders, %lld KiB after 30,000",
+              *residentAfterFirstThousand, *residentAtEnd);
+        QVERIFY2(*residentAtEnd - *residentAfterFirstThousand <= 1024,
+                 qPrintable(QStringLiteral("grew by %1 KiB")
+                                .arg(*residentAtEnd - *residentAfterFirstThousand)));
+    }
+};
+
+QUENNET_UI_TEST_MAIN(Form1LongRunTest)
+#include "form1_long_run_test.moc"
