@@ -10,18 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/till/test_locales.h"
+#include "tests/till/till_test_support.h"
 #include "till/tariff.h"
 
 namespace till {
 namespace {
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-Currency C(std::int64_t count) {
-    return Currency::FromCount(count);
-}
+using till_test::C;
+using till_test::kMax;
+using till_test::kMin;
 
 bool IsValidUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {

@@ -5,18 +5,16 @@
 #include <functional>
 #include <limits>
 
-#include "tests/till/test_locales.h"
+#include "tests/till/till_test_support.h"
 #include "till/currency_text.h"
 
 namespace till {
 namespace {
 
-constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
-constexpr std::int64_t kCountMax = std::numeric_limits<std::int64_t>::max();
+using till_test::C;
+using till_test::kMax;
 
-Currency C(std::int64_t count) {
-    return Currency::FromCount(count);
-}
+constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 
 class LedgerTest : public ::testing::Test {
 protected:
@@ -126,13 +124,12 @@ TEST_F(LedgerTest, OverflowLeavesTheRecordUntouched) {
          price(MovieFormat::VCR, false)},
         {"unit count after the kind counter", [](TillState& s) { s.intUnitCount = kCounterMax; },
          price(MovieFormat::DVD, true)},
-        {"order total after both counters",
-         [](TillState& s) { s.curTotalAmount = C(kCountMax - 100); },
+        {"order total after both counters", [](TillState& s) { s.curTotalAmount = C(kMax - 100); },
          price(MovieFormat::DVD, true)},
         {"member count", [](TillState& s) { s.intMemberCount = kCounterMax; },
          [](TillState& s) { CompleteOrder(s, true); }},
         {"running total after the member count",
-         [](TillState& s) { s.curRunningTotal = C(kCountMax - 100); },
+         [](TillState& s) { s.curRunningTotal = C(kMax - 100); },
          [](TillState& s) { CompleteOrder(s, true); }},
         {"customer count after the member count and total",
          [](TillState& s) { s.intCustomerCount = kCounterMax; },

@@ -4,15 +4,13 @@
 
 #include <algorithm>
 
-#include "tests/till/test_locales.h"
+#include "tests/till/till_test_support.h"
 #include "till/currency_text.h"
 
 namespace till {
 namespace {
 
-Currency C(std::int64_t count) {
-    return Currency::FromCount(count);
-}
+using till_test::C;
 
 class SummaryTest : public ::testing::Test {
 protected:

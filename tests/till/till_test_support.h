@@ -1,16 +1,30 @@
-// Locales the till tests pin. A test that needs a locale which is not
-// installed skips itself; the test script generates the ones listed here.
+// What the till tests share: a short way to write an amount, the limits of
+// its count, and the locales the tests pin. A test that needs a locale which
+// is not installed skips itself; the test script generates the ones listed
+// here.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <locale>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "till/currency.h"
+
 namespace till_test {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+// The amount of `count` ten-thousandths.
+inline till::Currency C(std::int64_t count) {
+    return till::Currency::FromCount(count);
+}
 
 inline std::optional<std::locale> InstalledLocale(const std::string& name) {
     try {
