@@ -16,6 +16,25 @@ std::int16_t Incremented(std::int16_t counter, const char* name) {
     return static_cast<std::int16_t>(counter + 1);
 }
 
+// The tariff price of an item and the order's counter of its kind.
+struct ItemKind {
+    Currency tariffPrice;
+    std::int16_t TillState::*counter;
+    const char* counterName;
+};
+
+ItemKind KindOf(MovieFormat format, bool newRelease) {
+    if (format == MovieFormat::DVD) {
+        return newRelease
+                   ? ItemKind{PRICE_DVD_NEW_RELEASE, &TillState::intDvdNewRelease,
+                              "DVD new release count"}
+                   : ItemKind{PRICE_DVD_REGULAR, &TillState::intDvdRegular, "DVD regular count"};
+    }
+    return newRelease ? ItemKind{PRICE_VCR_NEW_RELEASE, &TillState::intVcrNewRelease,
+                                 "VCR new release count"}
+                      : ItemKind{PRICE_VCR_REGULAR, &TillState::intVcrRegular, "VCR regular count"};
+}
+
 }  // namespace
 
 ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member,
@@ -23,26 +42,10 @@ ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool
     // Work on a copy and assign at the end, so an overflow part-way through
     // leaves the record as it was.
     TillState next = state;
-    Currency tariffPrice;
-    if (format == MovieFormat::DVD) {
-        if (newRelease) {
-            tariffPrice = PRICE_DVD_NEW_RELEASE;
-            next.intDvdNewRelease = Incremented(next.intDvdNewRelease, "DVD new release count");
-        } else {
-            tariffPrice = PRICE_DVD_REGULAR;
-            next.intDvdRegular = Incremented(next.intDvdRegular, "DVD regular count");
-        }
-    } else {
-        if (newRelease) {
-            tariffPrice = PRICE_VCR_NEW_RELEASE;
-            next.intVcrNewRelease = Incremented(next.intVcrNewRelease, "VCR new release count");
-        } else {
-            tariffPrice = PRICE_VCR_REGULAR;
-            next.intVcrRegular = Incremented(next.intVcrRegular, "VCR regular count");
-        }
-    }
+    const ItemKind kind = KindOf(format, newRelease);
+    next.*kind.counter = Incremented(next.*kind.counter, kind.counterName);
     ItemCharge charge;
-    charge.unitPrice = RoundToDisplay(tariffPrice, locale);
+    charge.unitPrice = RoundToDisplay(kind.tariffPrice, locale);
     charge.discount = member ? RoundToDisplay(charge.unitPrice * MEMBER_DISCOUNT_RATE, locale)
                              : Currency::FromInteger(0);
     charge.amountDue = charge.unitPrice - charge.discount;

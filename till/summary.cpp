@@ -25,9 +25,11 @@ std::string BuildSummaryText(const TillState& state, const std::locale& locale) 
     };
     std::string text;
     for (std::size_t i = 0; i < std::size(lines); ++i) {
-        if (i > 0) text += "\r\n";
+        if (i > 0)
+            text += "\r\n";
         const auto& [label, value] = lines[i];
-        if (!label.empty()) text.append(label).append("\t").append(value);
+        if (!label.empty())
+            text.append(label).append("\t").append(value);
     }
     return text;
 }
