@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iomanip>
+#include <ios>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -137,17 +138,18 @@ std::wstring DisplayDigits(Currency amount, int fracDigits) {
     // Unsigned magnitude: -INT64_MIN does not fit an int64.
     std::uint64_t magnitude = quotient < 0 ? 0 - static_cast<std::uint64_t>(quotient)
                                            : static_cast<std::uint64_t>(quotient);
-    std::wstring digits;
+    // Written from the right: a sign, 19 digits at most, and the leading zeros.
+    std::array<wchar_t, 1 + kMaxFracDigits + 20> digits;
+    auto first = digits.end();
     do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + magnitude % 10));
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (digits.size() < static_cast<std::size_t>(fracDigits + 1)) {
-        digits.insert(0, fracDigits + 1 - digits.size(), L'0');
-    }
+    while (digits.end() - first < fracDigits + 1)
+        *--first = L'0';
     if (quotient < 0)
-        digits.insert(digits.begin(), L'-');
-    return digits;
+        *--first = L'-';
+    return std::wstring(first, digits.end());
 }
 
 // The value of money_get's digit string ("-123456") in counts, checked.
@@ -175,6 +177,51 @@ Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
     return Currency::FromCount(count);
 }
 
+// What money_put and money_get take besides their iterators: the locale, and
+// showbase so that the currency symbol is written and required. Calling the
+// facets directly on a string buffer skips a whole stream's construction and
+// sentries, which took half the time of a call.
+class MoneyIos : public std::wios {
+public:
+    explicit MoneyIos(const std::locale& locale) : std::wios(nullptr) {
+        imbue(locale);
+        setf(std::ios_base::showbase);
+    }
+};
+
+// The wide form of FormatCurrencyText.
+std::wstring PutMoney(Currency amount, MoneyIos& ios) {
+    const std::locale locale = ios.getloc();
+    std::wstringbuf buffer(std::ios_base::out);
+    std::use_facet<std::money_put<wchar_t>>(locale).put(std::ostreambuf_iterator<wchar_t>(&buffer),
+                                                        false, ios, ios.fill(),
+                                                        DisplayDigits(amount, FracDigits(locale)));
+    return buffer.str();
+}
+
+// The reading of `wide` as a stream's `>> std::get_money(...)` with showbase
+// does it, leading white space skipped, and only the whole text accepted.
+Currency GetMoney(std::wstring wide, MoneyIos& ios) {
+    const std::locale locale = ios.getloc();
+    const int fracDigits = FracDigits(locale);
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
+    const auto text = std::find_if_not(wide.begin(), wide.end(), [&ctype](wchar_t c) {
+        return ctype.is(std::ctype_base::space, c);
+    });
+    if (text == wide.end())
+        throw std::invalid_argument("not a currency text of this locale");
+    wide.erase(wide.begin(), text);
+    std::wstringbuf buffer(wide, std::ios_base::in);
+    std::ios_base::iostate state = std::ios_base::goodbit;
+    std::wstring digits;
+    const std::istreambuf_iterator<wchar_t> end;
+    const auto stop = std::use_facet<std::money_get<wchar_t>>(locale).get(
+        std::istreambuf_iterator<wchar_t>(&buffer), end, false, ios, state, digits);
+    if ((state & std::ios_base::failbit) || stop != end)
+        throw std::invalid_argument("not a currency text of this locale");
+    return CountFromDigits(digits, fracDigits);
+}
+
 }  // namespace
 
 std::locale BuiltInDollarLocale() {
@@ -200,10 +247,8 @@ const std::locale& TillLocale() {
 std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
     // The wide facets: the narrow ones cut multi-byte separators such as
     // U+202F to a single byte.
-    std::wostringstream out;
-    out.imbue(locale);
-    out << std::showbase << std::put_money(DisplayDigits(amount, FracDigits(locale)));
-    return ToUtf8(out.str());
+    MoneyIos ios(locale);
+    return ToUtf8(PutMoney(amount, ios));
 }
 
 std::string FormatCurrencyText(Currency amount) {
@@ -211,15 +256,8 @@ std::string FormatCurrencyText(Currency amount) {
 }
 
 Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
-    const int fracDigits = FracDigits(locale);
-    std::wistringstream in(FromUtf8(text));
-    in.imbue(locale);
-    std::wstring digits;
-    in >> std::showbase >> std::get_money(digits);
-    if (in.fail() || in.peek() != std::char_traits<wchar_t>::eof()) {
-        throw std::invalid_argument("not a currency text of this locale");
-    }
-    return CountFromDigits(digits, fracDigits);
+    MoneyIos ios(locale);
+    return GetMoney(FromUtf8(text), ios);
 }
 
 Currency ParseCurrencyText(std::string_view text) {
@@ -227,7 +265,9 @@ Currency ParseCurrencyText(std::string_view text) {
 }
 
 Currency RoundToDisplay(Currency amount, const std::locale& locale) {
-    return ParseCurrencyText(FormatCurrencyText(amount, locale), locale);
+    // One ios for both ways; the text goes through UTF-8 as the screen's does.
+    MoneyIos ios(locale);
+    return GetMoney(FromUtf8(ToUtf8(PutMoney(amount, ios))), ios);
 }
 
 Currency RoundToDisplay(Currency amount) {

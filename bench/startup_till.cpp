@@ -1,0 +1,15 @@
+// The till's start-up as main() does it (app/main.cpp), ending after the
+// window's first paint: the process that startup_compare times against
+// startup_bare.
+#include <QApplication>
+
+#include "bench/first_paint.h"
+#include "ui/form1.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    quennet::Form1 window;
+    bench::QuitAfterFirstPaint(window);
+    window.show();
+    return QApplication::exec();
+}
