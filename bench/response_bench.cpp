@@ -135,14 +135,22 @@ std::string RehearseClerkCycle(Form1& window, bool handlersConnected) {
     return {};
 }
 
-void BenchClerkCycle(benchmark::State& state, bool handlersConnected) {
-    int boxes = 0;
+// The till's window or the do-nothing one; null, with the benchmark marked
+// as failed, when it does not become active.
+std::unique_ptr<Form1> OpenForBenchmark(benchmark::State& state, bool handlersConnected,
+                                        int& boxes) {
     std::unique_ptr<Form1> window =
         handlersConnected ? OpenWindow(boxes) : OpenDoNothingWindow(boxes);
-    if (!window) {
+    if (!window)
         state.SkipWithError("the window did not become active");
+    return window;
+}
+
+void BenchClerkCycle(benchmark::State& state, bool handlersConnected) {
+    int boxes = 0;
+    std::unique_ptr<Form1> window = OpenForBenchmark(state, handlersConnected, boxes);
+    if (!window)
         return;
-    }
     if (const std::string fault = RehearseClerkCycle(*window, handlersConnected); !fault.empty()) {
         state.SkipWithError(fault.c_str());
         return;
@@ -159,12 +167,9 @@ void BenchClerkCycle(benchmark::State& state, bool handlersConnected) {
 
 void BenchOrderComplete(benchmark::State& state, bool handlersConnected) {
     int boxes = 0;
-    std::unique_ptr<Form1> window =
-        handlersConnected ? OpenWindow(boxes) : OpenDoNothingWindow(boxes);
-    if (!window) {
-        state.SkipWithError("the window did not become active");
+    std::unique_ptr<Form1> window = OpenForBenchmark(state, handlersConnected, boxes);
+    if (!window)
         return;
-    }
     auto* orderComplete = Find<QPushButton>(*window, "cmdOrderComplete");
     int completed = 0;
     for (auto _ : state) {

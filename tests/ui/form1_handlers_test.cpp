@@ -47,26 +47,10 @@ std::optional<std::locale> LocaleNamed(const QString& name) {
 
 }  // namespace
 
-class Form1HandlersTest : public QObject {
+class Form1HandlersTest : public WindowTest {
     Q_OBJECT
 
 private:
-    RecordingSeam seam;
-    std::unique_ptr<quennet::Form1> window;
-    std::unique_ptr<ModalWatchdog> watchdog;
-
-    bool Open(const std::locale& locale) {
-        window.reset();
-        seam = RecordingSeam();
-        window = OpenWindow(seam, locale);
-        return window != nullptr;
-    }
-
-    template <typename Control = QWidget>
-    Control* W(const char* name) {
-        return Find<Control>(*window, name);
-    }
-
     void Type(const QString& title) {
         ClickThroughWindow(W("txtMovieTitle"));
         QTest::keyClicks(W("txtMovieTitle"), title);
@@ -81,11 +65,6 @@ private:
         } else {
             ClickIndicator(control);
         }
-    }
-
-    QStringList Amounts() {
-        return {W<QLabel>("lblUnitPrice")->text(), W<QLabel>("lblDiscount")->text(),
-                W<QLabel>("lblTotalAmount")->text()};
     }
 
     QString PressSummary() {
@@ -116,15 +95,6 @@ private:
     }
 
 private slots:
-    void init() {
-        watchdog = std::make_unique<ModalWatchdog>();
-        QVERIFY(Open(till::BuiltInDollarLocale()));
-    }
-
-    void cleanup() {
-        window.reset();
-        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
-    }
 
     void pricesTheFourChargesIntoTheLabels_data() {
         QTest::addColumn<QString>("locale");

@@ -49,24 +49,10 @@ void TypeInto(QWidget* box, const QString& text) {
 
 Q_DECLARE_METATYPE(Kept)
 
-class Form1InputTest : public QObject {
+class Form1InputTest : public WindowTest {
     Q_OBJECT
 
 private:
-    RecordingSeam seam;
-    std::unique_ptr<quennet::Form1> window;
-    std::unique_ptr<ModalWatchdog> watchdog;
-
-    template <typename Control = QWidget>
-    Control* W(const char* name) {
-        return Find<Control>(*window, name);
-    }
-
-    QStringList Amounts() {
-        return {W<QLabel>("lblUnitPrice")->text(), W<QLabel>("lblDiscount")->text(),
-                W<QLabel>("lblTotalAmount")->text()};
-    }
-
     QString Prompts() const {
         QStringList prompts;
         for (const MessageCall& call : seam.calls)
@@ -75,17 +61,6 @@ private:
     }
 
 private slots:
-    void init() {
-        watchdog = std::make_unique<ModalWatchdog>();
-        seam = RecordingSeam();
-        window = OpenWindow(seam, till::BuiltInDollarLocale());
-        QVERIFY(window);
-    }
-
-    void cleanup() {
-        window.reset();
-        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
-    }
 
     void oddTitles_data() {
         QTest::addColumn<QString>("how");

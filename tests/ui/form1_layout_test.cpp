@@ -86,26 +86,11 @@ QString WithoutAccessKey(QString caption) {
 
 }  // namespace
 
-class Form1LayoutTest : public QObject {
+class Form1LayoutTest : public WindowTest {
     Q_OBJECT
 
 private:
-    RecordingSeam seam;
-    std::unique_ptr<quennet::Form1> window;
-    std::unique_ptr<ModalWatchdog> watchdog;
-
 private slots:
-    void init() {
-        seam = RecordingSeam();
-        watchdog = std::make_unique<ModalWatchdog>();
-        window = OpenWindow(seam, till::BuiltInDollarLocale());
-        QVERIFY(window);
-    }
-
-    void cleanup() {
-        window.reset();
-        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
-    }
 
     void windowItself() {
         QCOMPARE(window->objectName(), QStringLiteral("Form1"));

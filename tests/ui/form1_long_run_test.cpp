@@ -48,22 +48,13 @@ std::optional<qint64> ResidentKiB() {
 
 }  // namespace
 
-class Form1LongRunTest : public QObject {
+class Form1LongRunTest : public WindowTest {
     Q_OBJECT
 
 private:
-    RecordingSeam seam;
-    std::unique_ptr<quennet::Form1> window;
-    std::unique_ptr<ModalWatchdog> watchdog;
-
-    template <typename Control = QAbstractButton>
-    Control* W(const char* name) {
-        return Find<Control>(*window, name);
-    }
-
     QString PressSummary() {
         seam.calls.clear();
-        W("cmdSummary")->click();
+        W<QAbstractButton>("cmdSummary")->click();
         const QString text = seam.calls.size() == 1
                                  ? seam.calls.front().prompt
                                  : QStringLiteral("(%1 boxes)").arg(seam.calls.size());
@@ -72,16 +63,6 @@ private:
     }
 
 private slots:
-    void init() {
-        watchdog = std::make_unique<ModalWatchdog>();
-        window = OpenWindow(seam, till::BuiltInDollarLocale());
-        QVERIFY(window);
-    }
-
-    void cleanup() {
-        window.reset();
-        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
-    }
 
     // Order i is kind i % 4 (DVD new release, DVD regular, VCR new release,
     // VCR regular) for a member when (i / 4) is odd, so every eight orders
@@ -90,12 +71,12 @@ private slots:
     // members per eight customers.
     void thirtyThousandOrders() {
         auto* title = W<QLineEdit>("txtMovieTitle");
-        QAbstractButton* const dvd = W("optDVD");
-        QAbstractButton* const vcr = W("optVCR");
-        QAbstractButton* const newRelease = W("chkNewRelease");
-        QAbstractButton* const member = W("chkMember");
-        QAbstractButton* const calculate = W("cmdCalculate");
-        QAbstractButton* const orderComplete = W("cmdOrderComplete");
+        QAbstractButton* const dvd = W<QAbstractButton>("optDVD");
+        QAbstractButton* const vcr = W<QAbstractButton>("optVCR");
+        QAbstractButton* const newRelease = W<QAbstractButton>("chkNewRelease");
+        QAbstractButton* const member = W<QAbstractButton>("chkMember");
+        QAbstractButton* const calculate = W<QAbstractButton>("cmdCalculate");
+        QAbstractButton* const orderComplete = W<QAbstractButton>("cmdOrderComplete");
 
         std::optional<qint64> residentAfterFirstThousand;
         for (int i = 0; i < 30000; ++i) {

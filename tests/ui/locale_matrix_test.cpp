@@ -97,28 +97,18 @@ std::optional<QString> SummaryAmount(const QString& summary, const QString& labe
 
 }  // namespace
 
-class LocaleMatrixTest : public QObject {
+class LocaleMatrixTest : public WindowTest {
     Q_OBJECT
 
+    // The window's own choice, made from the environment.
+    std::locale WindowLocale() const override { return till::TillLocale(); }
+
 private:
-    RecordingSeam seam;
-    std::unique_ptr<quennet::Form1> window;
-    std::unique_ptr<ModalWatchdog> watchdog;
     const KnownLocale* known = nullptr;
     // The member's DVD new release in the chosen locale's precision.
     std::int64_t unitPrice = 0;
     std::int64_t discount = 0;
     std::int64_t amountDue = 0;
-
-    template <typename Control = QWidget>
-    Control* W(const char* name) {
-        return Find<Control>(*window, name);
-    }
-
-    QStringList Amounts() {
-        return {W<QLabel>("lblUnitPrice")->text(), W<QLabel>("lblDiscount")->text(),
-                W<QLabel>("lblTotalAmount")->text()};
-    }
 
     void PriceMemberDvdNewRelease() {
         ClickIndicator(W("chkMember"));
@@ -162,19 +152,6 @@ private slots:
         unitPrice = Rounded(30000, places);
         discount = Rounded(unitPrice / 10, places);
         amountDue = unitPrice - discount;
-    }
-
-    void init() {
-        watchdog = std::make_unique<ModalWatchdog>();
-        seam = RecordingSeam();
-        window = std::make_unique<quennet::Form1>(seam.Seam());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    void cleanup() {
-        window.reset();
-        QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
     }
 
     void itemShowsTheLocalesAmounts() {

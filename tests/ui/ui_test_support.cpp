@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QDialog>
+#include <QLabel>
 
 namespace quennet_test {
 
@@ -78,6 +79,28 @@ int RunEventLoop(const std::function<void()>& action, int timeoutMs) {
 QString FocusName() {
     QWidget* focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+bool WindowTest::Open(const std::locale& locale) {
+    window.reset();
+    seam = RecordingSeam();
+    window = OpenWindow(seam, locale);
+    return window != nullptr;
+}
+
+QStringList WindowTest::Amounts() {
+    return {W<QLabel>("lblUnitPrice")->text(), W<QLabel>("lblDiscount")->text(),
+            W<QLabel>("lblTotalAmount")->text()};
+}
+
+void WindowTest::init() {
+    watchdog = std::make_unique<ModalWatchdog>();
+    QVERIFY(Open(WindowLocale()));
+}
+
+void WindowTest::cleanup() {
+    window.reset();
+    QVERIFY2(watchdog->unexpected.isEmpty(), qPrintable(watchdog->unexpected.join(", ")));
 }
 
 }  // namespace quennet_test

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "till/currency_text.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
 
@@ -82,6 +83,35 @@ constexpr int kLoopTimedOut = -4242;
 int RunEventLoop(const std::function<void()>& action, int timeoutMs = 5000);
 
 QString FocusName();
+
+// The fixture of a window test: before each test function a fresh window on
+// a recording seam, amounts in WindowLocale(); after it, a failure for any
+// modal box that no test expected.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+protected:
+    virtual std::locale WindowLocale() const { return till::BuiltInDollarLocale(); }
+
+    // Replaces the window with a fresh one in `locale`, on a fresh seam.
+    bool Open(const std::locale& locale);
+
+    template <typename Control = QWidget>
+    Control* W(const char* name) {
+        return Find<Control>(*window, name);
+    }
+
+    // The texts of the unit price, discount and amount due labels.
+    QStringList Amounts();
+
+    RecordingSeam seam;
+    std::unique_ptr<quennet::Form1> window;
+    std::unique_ptr<ModalWatchdog> watchdog;
+
+protected slots:
+    void init();
+    void cleanup();
+};
 
 }  // namespace quennet_test
 
