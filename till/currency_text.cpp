@@ -180,7 +180,7 @@ Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
 // What money_put and money_get take besides their iterators: the locale, and
 // showbase so that the currency symbol is written and required. Calling the
 // facets directly on a string buffer skips a whole stream's construction and
-// sentries, which took half the time of a call.
+// sentries, about a quarter of the time of a call.
 class MoneyIos : public std::wios {
 public:
     explicit MoneyIos(const std::locale& locale) : std::wios(nullptr) {

@@ -153,7 +153,7 @@ void Form1::Guarded(Step&& step) {
     } catch (const till::OverflowError& error) {
         Show(QStringLiteral("Fatal overflow: %1. Quennet must close; the totals of this run are "
                             "lost.")
-                 .arg(QString::fromStdString(error.what())),
+                 .arg(FromUtf8(error.what())),
              MessageStyle::Critical, QStringLiteral("Overflow"));
         QCoreApplication::exit(kOverflowExitStatus);
     }

@@ -16,11 +16,18 @@ namespace {
 
 const QString kWindowCaption = QStringLiteral("   Quennet");
 
+// A new control with its name (also its objectName) and its place.
 template <typename Control>
-Control* Make(QWidget* parent, const char* name, const QRect& geometry, const QString& text = {}) {
+Control* Place(QWidget* parent, const char* name, const QRect& geometry) {
     auto* control = new Control(parent);
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
+    return control;
+}
+
+template <typename Control>
+Control* Make(QWidget* parent, const char* name, const QRect& geometry, const QString& text = {}) {
+    auto* control = Place<Control>(parent, name, geometry);
     if (!text.isEmpty())
         control->setText(text);
     return control;
@@ -28,19 +35,17 @@ Control* Make(QWidget* parent, const char* name, const QRect& geometry, const QS
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QRect& geometry,
                      const QString& title = {}) {
-    auto* frame = new QGroupBox(title, parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setGeometry(geometry);
+    auto* frame = Place<QGroupBox>(parent, name, geometry);
+    frame->setTitle(title);
     return frame;
 }
 
 // A straight line from (left, y) to (right, y), three pixels wide.
 QFrame* MakeLine(QWidget* parent, const char* name, int leftTwips, int rightTwips, int yTwips) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QString::fromLatin1(name));
+    auto* line = Place<QFrame>(
+        parent, name, QRect(Twips(leftTwips), Twips(yTwips) - 1, Twips(rightTwips - leftTwips), 3));
     line->setFrameStyle(QFrame::HLine | QFrame::Plain);
     line->setLineWidth(3);
-    line->setGeometry(Twips(leftTwips), Twips(yTwips) - 1, Twips(rightTwips - leftTwips), 3);
     return line;
 }
 

@@ -67,18 +67,6 @@ private:
         }
     }
 
-    QString PressSummary() {
-        const std::size_t before = seam.calls.size();
-        Click("cmdSummary");
-        if (seam.calls.size() != before + 1)
-            return QStringLiteral("(no summary box)");
-        const MessageCall& call = seam.calls.back();
-        if (call.style != MessageStyle::Information || call.title != QStringLiteral("Summary")) {
-            return QStringLiteral("(wrong box)");
-        }
-        return call.prompt;
-    }
-
     // The window as it stands at start, the run's totals aside.
     void VerifyStartState() {
         QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), QString());

@@ -119,14 +119,6 @@ private:
         ClickThroughWindow(W("cmdCalculate"));
     }
 
-    QString PressSummary() {
-        const std::size_t before = seam.calls.size();
-        ClickThroughWindow(W("cmdSummary"));
-        if (seam.calls.size() != before + 1 || seam.calls.back().title != "Summary")
-            return QStringLiteral("(no summary box)");
-        return seam.calls.back().prompt;
-    }
-
     // Both Summary amounts, as text and as the value they read back to.
     void VerifySummary(std::int64_t totalAmount, std::int64_t runningTotal) {
         const QString summary = PressSummary();

@@ -93,6 +93,17 @@ QStringList WindowTest::Amounts() {
             W<QLabel>("lblTotalAmount")->text()};
 }
 
+QString WindowTest::PressSummary() {
+    const std::size_t before = seam.calls.size();
+    ClickThroughWindow(W("cmdSummary"));
+    if (seam.calls.size() != before + 1)
+        return QStringLiteral("(no summary box)");
+    const MessageCall& call = seam.calls.back();
+    if (call.style != MessageStyle::Information || call.title != QStringLiteral("Summary"))
+        return QStringLiteral("(wrong box)");
+    return call.prompt;
+}
+
 void WindowTest::init() {
     watchdog = std::make_unique<ModalWatchdog>();
     QVERIFY(Open(WindowLocale()));

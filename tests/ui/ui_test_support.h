@@ -104,6 +104,10 @@ protected:
     // The texts of the unit price, discount and amount due labels.
     QStringList Amounts();
 
+    // Clicks Summary through the window and returns the text of the one
+    // Summary box it shows, or a note of what came up instead.
+    QString PressSummary();
+
     RecordingSeam seam;
     std::unique_ptr<quennet::Form1> window;
     std::unique_ptr<ModalWatchdog> watchdog;
