@@ -1,11 +1,13 @@
-// The program's entry: one window, then Qt's event loop until Exit, Esc or
-// the window's close button ends it.
+// The program's entry: the application's desktop identity, one window, then
+// Qt's event loop until Exit, Esc or the window's close button ends it.
 #include <QApplication>
 
+#include "ui/application.h"
 #include "ui/form1.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    quennet::SetUpApplication();
     quennet::Form1 window;
     window.show();
     return QApplication::exec();

@@ -4,10 +4,12 @@
 #include <QApplication>
 
 #include "bench/first_paint.h"
+#include "ui/application.h"
 #include "ui/form1.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    quennet::SetUpApplication();
     quennet::Form1 window;
     bench::QuitAfterFirstPaint(window);
     window.show();

@@ -286,12 +286,18 @@ def draw_reel(canvas, angle):
     paint(canvas, mask_of(size, [face_ellipse(0, 0, 0.075)]), SPINDLE)
 
 
-def render_frame(index):
+def draw_frame(index):
+    """Frame `index` drawn oversized (SCALE canvas pixels to a pixel)."""
     size = (s(WIDTH), s(HEIGHT))
     canvas = Image.new("RGBA", size, (0, 0, 0, 0))
     turn = index / FRAMES
     draw_film(canvas, turn * FILM_TRAVEL * SPROCKET_STEP)
     draw_reel(canvas, math.radians(-20) + turn * 2 * math.pi / HOLE_COUNT)
+    return canvas
+
+
+def render_frame(index):
+    canvas = draw_frame(index)
 
     # Box-filter down with premultiplied alpha so edge colours stay true,
     # then snap alpha to fully on or off: GIF has no partial transparency.

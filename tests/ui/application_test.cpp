@@ -1,0 +1,139 @@
+// The application set-up that main() runs, on a real X server: the caption
+// and every message box title reach the title bar exactly as the window sets
+// them, with no application name appended, and the window and each box carry
+// the film reel icon. The window shows its real boxes, driven by clicks.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/application.h"
+
+using namespace quennet_test;
+
+namespace {
+
+// A property of a native window as the X server holds it, read with xprop;
+// `format` is xprop's -f format and display for it.
+QString XProperty(QWidget* window, const char* property, const QStringList& format = {}) {
+    QStringList arguments{QStringLiteral("-id"), QString::number(window->winId()),
+                          QStringLiteral("-notype")};
+    if (!format.isEmpty())
+        arguments << QStringLiteral("-f") << QString::fromLatin1(property) << format;
+    arguments << QString::fromLatin1(property);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), arguments);
+    if (!xprop.waitForFinished(10000) || xprop.exitStatus() != QProcess::NormalExit ||
+        xprop.exitCode() != 0) {
+        return QStringLiteral("(xprop failed: %1)").arg(xprop.errorString());
+    }
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+}
+
+// The title that the window manager shows; the window must be exposed, so
+// that the server has every property Qt set before mapping it.
+QString TitleBarText(QWidget* window) {
+    const QString line = XProperty(window, "_NET_WM_NAME");
+    const QString prefix = QStringLiteral("_NET_WM_NAME = \"");
+    if (!line.startsWith(prefix) || !line.endsWith(QLatin1Char('"')))
+        return QStringLiteral("(%1)").arg(line);
+    return line.mid(prefix.size(), line.size() - prefix.size() - 1);
+}
+
+// The first picture of the window's icon for title and task bars, as the X
+// server holds it: width, height, then ARGB pixels row by row.
+QImage TitleBarIcon(QWidget* window) {
+    const QString text =
+        XProperty(window, "_NET_WM_ICON", {QStringLiteral("32c"), QStringLiteral(" = $0+")});
+    const QString prefix = QStringLiteral("_NET_WM_ICON = ");
+    if (!text.startsWith(prefix))
+        return {};
+    const QStringList numbers = text.mid(prefix.size()).split(QStringLiteral(", "));
+    const int width = numbers.value(0).toInt();
+    const int height = numbers.value(1).toInt();
+    if (width <= 0 || height <= 0 || numbers.size() < 2 + width * height)
+        return {};
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int i = 0; i < width * height; ++i)
+        picture.setPixel(i % width, i / width, numbers[2 + i].toUInt());
+    return picture;
+}
+
+// Whether the X server holds the application's icon for `window`, and not
+// Qt's stand-in.
+bool HasApplicationIcon(QWidget* window) {
+    const QImage shown = TitleBarIcon(window);
+    if (shown.isNull())
+        return false;
+    const QImage own = QApplication::windowIcon().pixmap(shown.size()).toImage();
+    return own.convertToFormat(QImage::Format_ARGB32) == shown;
+}
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void namesTheDesktopEntryAndIcon() {
+        QCOMPARE(QGuiApplication::desktopFileName(), quennet::ApplicationId());
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        for (int side : {16, 32, 48, 256})
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+    }
+
+    void titlesReachTheTitleBarExactly() {
+        quennet::Form1 window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(TitleBarText(&window), QStringLiteral("   Quennet"));
+        QVERIFY(HasApplicationIcon(&window));
+
+        QStringList titles;
+        QStringList withoutIcon;
+        ModalWatchdog watchdog;
+        watchdog.handler = [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || !QTest::qWaitForWindowExposed(box))
+                return false;
+            titles << TitleBarText(box);
+            if (!HasApplicationIcon(box))
+                withoutIcon << box->windowTitle();
+            QAbstractButton* answer = box->button(QMessageBox::Yes);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+            return true;
+        };
+
+        // Clicks rather than access keys: Qt's X11 key map finds no shortcut
+        // for a key event that the test makes without a scan code.
+        const auto click = [&](const char* name) {
+            ClickThroughWindow(Find<QWidget>(window, name));
+        };
+        click("cmdCalculate");  // no title, no format
+        QTest::keyClicks(Find<QLineEdit>(window, "txtMovieTitle"), QStringLiteral("Jaws"));
+        click("cmdCalculate");      // no format
+        click("cmdOrderComplete");  // nothing priced yet
+        click("cmdSummary");
+        ClickIndicator(Find<QWidget>(window, "optDVD"));
+        click("cmdCalculate");
+        click("cmdOrderComplete");  // the untitled confirmation
+
+        QCOMPARE(titles, (QStringList{"Entry Errors", "Entry Error", "ERROR, ERROR, ERROR",
+                                      "Summary", "Quennet"}));
+        QVERIFY2(withoutIcon.isEmpty(), qPrintable(withoutIcon.join(", ")));
+        QVERIFY2(watchdog.unexpected.isEmpty(), qPrintable(watchdog.unexpected.join(", ")));
+        QCOMPARE(window.Ledger().intCustomerCount, 1);
+    }
+};
+
+// The set-up exactly as main() runs it, on the X11 platform.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    quennet::SetUpApplication();
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "application_test.moc"
