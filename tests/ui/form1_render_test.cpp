@@ -167,6 +167,8 @@ private slots:
         QCOMPARE(Find<QLabel>(*window, "lblTotalAmount")->text(), QStringLiteral("$2.50"));
         QMessageBox box(QMessageBox::Information, QStringLiteral("Summary"),
                         QStringLiteral("Another window"), QMessageBox::Ok);
+        // Not modal, so that the watchdog leaves it alone.
+        box.setWindowModality(Qt::NonModal);
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
         QVERIFY(!window->isActiveWindow());
