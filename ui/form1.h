@@ -48,6 +48,9 @@ private:
     void BuildDecoration();
     void SetTabOrder();
     void ConnectHandlers();
+    template <typename Control, typename Signal>
+    void Connect(Control* control, Signal signal, void (Form1::*handler)());
+    bool TakeWhileHandlerRuns(QEvent* event) const;
     bool RouteKey(QKeyEvent* event);
 
     void cmdCalculate_Click();
@@ -70,6 +73,9 @@ private:
     till::TillState ledger_;
     MessageSeam showMessage_;
     std::locale locale_;
+    // Set while a handler runs. Only a message box can bring input in then,
+    // and that input neither acts on the window nor starts another handler.
+    bool handlerRunning_ = false;
 
     QGroupBox* Frame3 = nullptr;
     QCheckBox* chkMember = nullptr;

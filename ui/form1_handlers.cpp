@@ -30,6 +30,9 @@ QString FromUtf8(std::string_view text) {
 }  // namespace
 
 void Form1::cmdCalculate_Click() {
+    // A click that reaches the button after it was disabled prices nothing.
+    if (!cmdCalculate->isEnabled())
+        return;
     Guarded([this] {
         const till::EntryVerdict verdict = till::ValidateEntry(
             txtMovieTitle->text().toStdString(), optDVD->isChecked(), optVCR->isChecked());
@@ -98,6 +101,8 @@ void Form1::lblPriceList_Click() {
 }
 
 void Form1::cmdOrderComplete_Click() {
+    if (!cmdOrderComplete->isEnabled())
+        return;
     Guarded([this] {
         if (!till::HasOpenOrder(ledger_)) {
             Show(kEmptyOrderPrompt, MessageStyle::Critical, kEmptyOrderTitle);

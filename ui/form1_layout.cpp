@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <limits>
 
 #include "ui/form1.h"
@@ -85,9 +86,9 @@ void Form1::BuildSelectionFrames() {
     chkNewRelease->setFont(ArialFont(12, true));
 
     Frame2 = MakeFrame(this, "Frame2", TwipsRect(240, 1080, 1695, 1575), "Movie Format");
-    optVCR = Make<QRadioButton>(Frame2, "optVCR", TwipsRect(240, 960, 1095, 330), "&VCR");
+    optVCR = Make<OptionButton>(Frame2, "optVCR", TwipsRect(240, 960, 1095, 330), "&VCR");
     optVCR->setFont(ArialFont(12, true));
-    optDVD = Make<QRadioButton>(Frame2, "optDVD", TwipsRect(240, 405, 1215, 330), "&DVD");
+    optDVD = Make<OptionButton>(Frame2, "optDVD", TwipsRect(240, 405, 1215, 330), "&DVD");
     optDVD->setFont(ArialFont(12, true));
 }
 
@@ -168,38 +169,97 @@ void Form1::SetTabOrder() {
 }
 
 void Form1::ConnectHandlers() {
-    connect(cmdCalculate, &QPushButton::clicked, this, &Form1::cmdCalculate_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &Form1::cmdClear_Click);
-    connect(optDVD, &QRadioButton::clicked, this, &Form1::optDVD_Click);
-    connect(optVCR, &QRadioButton::clicked, this, &Form1::optVCR_Click);
-    connect(chkNewRelease, &QCheckBox::clicked, this, &Form1::chkNewRelease_Click);
-    connect(chkMember, &QCheckBox::clicked, this, &Form1::chkMember_Click);
-    connect(lblPriceList, &ClickableLabel::clicked, this, &Form1::lblPriceList_Click);
-    connect(cmdOrderComplete, &QPushButton::clicked, this, &Form1::cmdOrderComplete_Click);
-    connect(cmdSummary, &QPushButton::clicked, this, &Form1::cmdSummary_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &Form1::cmdExit_Click);
+    Connect(cmdCalculate, &QPushButton::clicked, &Form1::cmdCalculate_Click);
+    Connect(cmdClear, &QPushButton::clicked, &Form1::cmdClear_Click);
+    Connect(optDVD, &QRadioButton::clicked, &Form1::optDVD_Click);
+    Connect(optVCR, &QRadioButton::clicked, &Form1::optVCR_Click);
+    Connect(chkNewRelease, &QCheckBox::clicked, &Form1::chkNewRelease_Click);
+    Connect(chkMember, &QCheckBox::clicked, &Form1::chkMember_Click);
+    Connect(lblPriceList, &ClickableLabel::clicked, &Form1::lblPriceList_Click);
+    Connect(cmdOrderComplete, &QPushButton::clicked, &Form1::cmdOrderComplete_Click);
+    Connect(cmdSummary, &QPushButton::clicked, &Form1::cmdSummary_Click);
+    Connect(cmdExit, &QPushButton::clicked, &Form1::cmdExit_Click);
 
-    // Enter and Esc reach the controls first; RouteKey gives them their
-    // window-wide meaning.
+    // Enter, Esc and the access keys reach the controls first; the filter
+    // gives them their window-wide meaning.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 }
 
+// One handler at a time: a click that Qt delivers while another handler waits
+// on its message box (a late accessibility press) is dropped.
+template <typename Control, typename Signal>
+void Form1::Connect(Control* control, Signal signal, void (Form1::*handler)()) {
+    connect(control, signal, this, [this, handler] {
+        if (handlerRunning_)
+            return;
+        const QScopedValueRollback running(handlerRunning_, true);
+        (this->*handler)();
+    });
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && RouteKey(static_cast<QKeyEvent*>(event)))
+    if (TakeWhileHandlerRuns(event))
         return true;
+    switch (event->type()) {
+        case QEvent::Shortcut:
+            if (PressForAccessKey(watched, event))
+                return true;
+            break;
+        case QEvent::ShortcutOverride: {
+            // A held access key repeats; keeping the repeats from Qt's
+            // shortcuts makes them plain key presses, which RouteKey drops.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat() &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+                key->accept();
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyPress:
+            if (RouteKey(static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        default:
+            break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
-    if (!RouteKey(event))
+    if (!TakeWhileHandlerRuns(event) && !RouteKey(event))
         QWidget::keyPressEvent(event);
 }
 
+// The window behind a handler's message box takes no keys, clicks or access
+// keys, also those that were queued before the box came up.
+bool Form1::TakeWhileHandlerRuns(QEvent* event) const {
+    if (!handlerRunning_)
+        return false;
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Esc presses Exit wherever the focus is. Enter presses the focused push
-// button, or else Calculate while it is enabled.
+// button, or else Calculate while it is enabled; a held Enter presses once.
+// Alt with a key that types (an access key that no enabled control took) is
+// dropped, so that it never lands in the title box; AltGr and Ctrl+Alt still
+// type.
 bool Form1::RouteKey(QKeyEvent* event) {
-    if (event->modifiers() & ~Qt::KeypadModifier)
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::AltModifier)
+        return !event->text().isEmpty() && event->text().front().isPrint();
+    if (modifiers != Qt::NoModifier)
         return false;
     switch (event->key()) {
         case Qt::Key_Escape:
@@ -207,6 +267,8 @@ bool Form1::RouteKey(QKeyEvent* event) {
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (event->isAutoRepeat())
+                return true;
             if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
                 focused->click();
             } else {

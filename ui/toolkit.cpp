@@ -1,7 +1,10 @@
 #include "ui/toolkit.h"
 
+#include <QAbstractButton>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QShortcutEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -53,6 +56,24 @@ void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons) {
         button->setChecked(false);
         button->setAutoExclusive(exclusive);
     }
+}
+
+bool PressForAccessKey(QObject* receiver, QEvent* event) {
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    if (!button || event->type() != QEvent::Shortcut)
+        return false;
+    const auto* shortcut = static_cast<QShortcutEvent*>(event);
+    // Two controls sharing a letter keep Qt's rule: the key cycles the focus.
+    if (shortcut->isAmbiguous() || shortcut->key() != QKeySequence::mnemonic(button->text()))
+        return false;
+    if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+        button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
+}
+
+bool OptionButton::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*) {

@@ -1,10 +1,13 @@
 // The small layer between the window and Qt Widgets: twips geometry, the
 // window's fonts, the look of the amount labels, a label that reports clicks,
-// and clearing an exclusive pair of option buttons. Nothing here knows the
-// till; the window builds its controls from these pieces.
+// option buttons and check boxes that take the click anywhere in their box,
+// clearing an exclusive pair of option buttons, and access keys that press
+// their control at once. Nothing here knows the till; the window builds its
+// controls from these pieces.
 #pragma once
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QRadioButton>
@@ -36,6 +39,23 @@ void StyleAmountLabel(QLabel* label);
 // Unchooses both buttons of an exclusive group, which Qt refuses while the
 // group is exclusive.
 void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons);
+
+// Qt answers an access key with animateClick(), whose click arrives about
+// 100 ms later, behind any Enter, click or typing that followed. This takes
+// the access key event of a button (QEvent::Shortcut) and presses it at once,
+// moving the focus as Qt would. Returns whether it took the event.
+bool PressForAccessKey(QObject* receiver, QEvent* event);
+
+// An option button that takes the click anywhere in its box, as a check box
+// does, not only on its indicator and caption.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+};
 
 // A check box whose caption wraps at word breaks within its box, as a caption
 // taller than one line needs ("New Release" in its two-line box).

@@ -22,19 +22,6 @@ const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel"
 const QString kTwoErrors =
     QStringLiteral("1. There is no Movie Title. \r\n2. Please select a Movie Format. ");
 
-QString Summary(const QStringList& values) {
-    const QStringList labels = {
-        "DVD Regular:",  "VCR Regular:",  "DVD New Release:", "VCR New Release:", "Unit Count:",
-        "Total Amount:", "Member Count:", "Customer Count:",  "Running Total:"};
-    QStringList lines;
-    for (int i = 0; i < labels.size(); ++i) {
-        lines << labels[i] + '\t' + values[i];
-        if (i == 5)
-            lines << QString() << QString();
-    }
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 std::optional<std::locale> LocaleNamed(const QString& name) {
     if (name == QStringLiteral("built-in"))
         return till::BuiltInDollarLocale();
@@ -312,7 +299,8 @@ private slots:
     }
 
     void aWholeRun() {
-        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"}));
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"}));
 
         // A member, ticked before the first item: every item is discounted.
         Click("chkMember");
@@ -335,11 +323,13 @@ private slots:
         Click("optVCR");
         PressKey(*window, Qt::Key_Return);
         QCOMPARE(Amounts(), (QStringList{"$1.80", "$0.18", "$1.62"}));
-        QCOMPARE(PressSummary(), Summary({"0", "1", "1", "0", "2", "$4.32", "0", "0", "$0.00"}));
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "1", "1", "0", "2", "$4.32", "0", "0", "$0.00"}));
         Click("cmdOrderComplete");
         QCOMPARE(seam.calls.back(), (MessageCall{kConfirm, MessageStyle::YesNo, QString()}));
         VerifyStartState();
-        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "1", "1", "$4.32"}));
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "1", "1", "$4.32"}));
 
         // Not a member, two items, driven from the keyboard.
         Type(QStringLiteral("Up"));
@@ -355,11 +345,13 @@ private slots:
         Click("chkNewRelease");
         Click("cmdCalculate");
         QCOMPARE(Amounts(), (QStringList{"$2.00", "$0.00", "$2.00"}));
-        QCOMPARE(PressSummary(), Summary({"1", "0", "0", "1", "2", "$4.50", "1", "1", "$4.32"}));
+        QCOMPARE(PressSummary(),
+                 SummaryText({"1", "0", "0", "1", "2", "$4.50", "1", "1", "$4.32"}));
         PressKey(*window, Qt::Key_O, Qt::AltModifier);
         QTRY_COMPARE(window->Ledger().intCustomerCount, 2);
         VerifyStartState();
-        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "1", "2", "$8.82"}));
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "1", "2", "$8.82"}));
 
         // A member ticked after the title, one regular DVD.
         Type(QStringLiteral("Big"));
@@ -369,7 +361,8 @@ private slots:
         QCOMPARE(Amounts(), (QStringList{"$2.50", "$0.25", "$2.25"}));
         Click("cmdOrderComplete");
         VerifyStartState();
-        QCOMPARE(PressSummary(), Summary({"0", "0", "0", "0", "0", "$0.00", "2", "3", "$11.07"}));
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "2", "3", "$11.07"}));
     }
 
     void orderCompleteRefusesAnEmptyOrder() {

@@ -396,6 +396,49 @@ private slots:
         QVERIFY2(!release->isChecked(), "the wrapped second line takes the click too");
     }
 
+    // An option button takes the click in the blank part of its box beyond
+    // its caption, as the check boxes do.
+    void optionButtonsTakeTheClickAnywhereInTheirBox() {
+        for (const char* name : {"optVCR", "optDVD"}) {
+            auto* option = Find<QRadioButton>(*window, name);
+            const QPoint blank(option->width() - 3, option->height() - 3);
+            QStyleOptionButton style;
+            style.initFrom(option);
+            style.text = option->text();
+            QVERIFY2(!option->style()
+                          ->subElementRect(QStyle::SE_RadioButtonClickRect, &style, option)
+                          .contains(blank),
+                     name);
+            ClickThroughWindow(option, blank);
+            QVERIFY2(option->isChecked(), name);
+        }
+    }
+
+    void onlyCalculateIsTheDefaultButton() {
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            const bool calculate = button->objectName() == QStringLiteral("cmdCalculate");
+            QVERIFY2(button->isDefault() == calculate, qPrintable(button->objectName()));
+            QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
+        }
+    }
+
+    // Only a left button pressed and released inside the strip toggles it.
+    void priceListTakesOnlyACompleteLeftClick() {
+        auto* list = Find<QLabel>(*window, "lblPriceList");
+        QWindow* handle = window->windowHandle();
+        const QPoint inside = list->mapTo(window.get(), list->rect().center());
+        const QPoint outside = list->mapTo(window.get(), QPoint(list->width() / 2, -20));
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, inside);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, outside);
+        QVERIFY(list->text().isEmpty());
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mouseClick(handle, button, Qt::NoModifier, inside);
+            QVERIFY(list->text().isEmpty());
+        }
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, inside);
+        QCOMPARE(list->text(), QString::fromUtf8(till::PRICE_LIST_TEXT.data()));
+    }
+
     void priceListAreaTakesClicksThroughTheWindow() {
         auto* list = Find<QLabel>(*window, "lblPriceList");
         ClickThroughWindow(list, QPoint(list->width() - 5, list->height() - 3));

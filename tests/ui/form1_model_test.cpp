@@ -1,7 +1,10 @@
 // Random clerk work on the real window, checked step by step against a small
 // reference model of the window and its ledger that this file keeps on its
 // own: the handlers' effects, the enabled and checked states, the focus, the
-// message boxes and the summary text. A mismatch is shrunk to the shortest
+// message boxes and the summary text. Besides clicks, Tab and Enter the clerk
+// uses access keys, also Alt+letters that no enabled control takes, and fast
+// sequences (an access key with Enter or typing right behind it, delivered
+// with no event processing between them). A mismatch is shrunk to the shortest
 // action sequence that still fails and printed with its seed.
 //
 // QUENNET_MODEL_SEED runs one chosen seed, QUENNET_MODEL_ACTIONS sets the
@@ -52,7 +55,11 @@ enum class Kind {
     ClickPriceList,
     Enter,
     Tab,
+    AccessKey,  // Alt+`text`, pressing `control` or, for kControlCount, nothing
 };
+
+// What follows an access key at once, before any event is processed.
+enum class Then { Nothing, Enter, Typing };
 
 struct Action {
     Kind kind;
@@ -61,11 +68,21 @@ struct Action {
     // The answer to a Yes/No box, should the action raise one; Yes unless
     // said otherwise.
     MessageResult answer = MessageResult::Yes;
+    Then then = Then::Nothing;
+    QString typed;  // after an access key, with Then::Typing
 };
 
 Action Act(Kind kind, Control control = kTitle, const char* text = "",
            MessageResult answer = MessageResult::Yes) {
-    return Action{kind, control, QString::fromLatin1(text), answer};
+    return Action{kind, control, QString::fromLatin1(text), answer, Then::Nothing, QString()};
+}
+
+Action AccessKey(Control control, const char* letter, Then then = Then::Nothing,
+                 MessageResult answer = MessageResult::Yes, const char* typed = "") {
+    Action a = Act(Kind::AccessKey, control, letter, answer);
+    a.then = then;
+    a.typed = QString::fromLatin1(typed);
+    return a;
 }
 
 QString Visible(QString text) {
@@ -92,6 +109,16 @@ QString Describe(const Action& a) {
             return QStringLiteral("press Enter");
         case Kind::Tab:
             return QStringLiteral("press Tab");
+        case Kind::AccessKey: {
+            QString text = QStringLiteral("press Alt+%1").arg(a.text);
+            if (a.then == Then::Enter)
+                text += QStringLiteral(" and Enter at once");
+            if (a.then == Then::Typing)
+                text += QStringLiteral(" and type \"%1\" at once").arg(a.typed);
+            if (a.answer == MessageResult::No)
+                text += QStringLiteral(", answering No to a confirmation");
+            return text;
+        }
     }
     return {};
 }
@@ -139,11 +166,21 @@ public:
                 priceList = priceList.isEmpty() ? kPriceList : QString();
                 break;
             case Kind::Enter:
-                if (IsPushButton(focus)) {
-                    Handle(focus, a.answer);
-                } else if (enabled[kCalculate]) {
-                    Handle(kCalculate, a.answer);
+                Enter(a.answer);
+                break;
+            case Kind::AccessKey:
+                // A letter that no enabled control takes does nothing and
+                // types nothing. Qt gives the focus to an option button or
+                // check box before it presses it, not to a push button.
+                if (a.control != kControlCount && enabled[a.control]) {
+                    if (!IsPushButton(a.control))
+                        Focus(a.control);
+                    Handle(a.control, a.answer);
                 }
+                if (a.then == Then::Enter)
+                    Enter(a.answer);
+                if (a.then == Then::Typing && focus == kTitle)
+                    title += a.typed;
                 break;
             case Kind::Tab:
                 // Qt's rule, modelled: the focus is never copied from the window.
@@ -178,6 +215,14 @@ public:
     Control focus = kTitle;
 
 private:
+    void Enter(MessageResult answer) {
+        if (IsPushButton(focus)) {
+            Handle(focus, answer);
+        } else if (enabled[kCalculate]) {
+            Handle(kCalculate, answer);
+        }
+    }
+
     void Focus(Control c) {
         focus = c;
         // Qt keeps Tab for the option button that last took the focus; its
@@ -426,6 +471,17 @@ void Perform(quennet::Form1& window, const Action& a) {
         case Kind::Tab:
             PressKey(window, Qt::Key_Tab);
             break;
+        case Kind::AccessKey: {
+            std::vector<Keystroke> keys{KeystrokeOf(QStringLiteral("Alt+") + a.text)};
+            if (a.then == Then::Enter)
+                keys.push_back({Qt::Key_Return});
+            if (a.then == Then::Typing) {
+                const std::vector<Keystroke> typing = Typing(a.typed);
+                keys.insert(keys.end(), typing.begin(), typing.end());
+            }
+            SendKeystrokes(window, keys);
+            break;
+        }
     }
 }
 
@@ -449,11 +505,12 @@ std::optional<Failure> Replay(const std::vector<Action>& actions) {
         const Action& a = actions[i];
         // Enter on Exit would ask the application to quit, which every later
         // wait of the test would obey; Exit and Esc have tests of their own.
-        if (a.kind == Kind::Enter && model.focus == kExit)
+        if ((a.kind == Kind::Enter || a.then == Then::Enter) && model.focus == kExit)
             continue;
         model.Apply(a);
         seam.calls.clear();
-        seam.answers = {a.answer};
+        // A fast sequence may raise two boxes; both take the action's answer.
+        seam.answers = {a.answer, a.answer};
         Perform(*window, a);
         seam.answers.clear();
         const QString d = Differences(model.Seen(), SeenOnWindow(*window, seam));
@@ -469,7 +526,7 @@ std::vector<Action> RandomActions(std::uint64_t seed, std::size_t count) {
         int weight;
         Action action;
     };
-    const Weighted table[] = {
+    std::vector<Weighted> table = {
         {6, Act(Kind::Type, kTitle, "Alien")},
         {3, Act(Kind::Type, kTitle, "Heat")},
         {3, Act(Kind::Type, kTitle, "   ")},
@@ -487,7 +544,23 @@ std::vector<Action> RandomActions(std::uint64_t seed, std::size_t count) {
         {5, Act(Kind::Enter, kTitle, "", MessageResult::Yes)},
         {3, Act(Kind::Enter, kTitle, "", MessageResult::No)},
         {12, Act(Kind::Tab)},
+        {2, AccessKey(kControlCount, "Q")},
+        {1, AccessKey(kControlCount, "1")},
+        {2, AccessKey(kClear, "C", Then::Typing, MessageResult::Yes, "Dune")},
+        {2, AccessKey(kOrderComplete, "O", Then::Enter, MessageResult::Yes)},
+        {1, AccessKey(kOrderComplete, "O", Then::Enter, MessageResult::No)},
     };
+    // Every access key but Exit's, alone and with Enter right behind it.
+    const struct {
+        Control control;
+        const char* letter;
+    } accessKeys[] = {{kMember, "M"},    {kNewRelease, "N"},   {kVCR, "V"},
+                      {kDVD, "D"},       {kSummary, "S"},      {kClear, "C"},
+                      {kCalculate, "A"}, {kOrderComplete, "O"}};
+    for (const auto& k : accessKeys) {
+        table.push_back({2, AccessKey(k.control, k.letter)});
+        table.push_back({2, AccessKey(k.control, k.letter, Then::Enter)});
+    }
     int total = 0;
     for (const Weighted& w : table)
         total += w.weight;
@@ -592,6 +665,17 @@ std::vector<Script> Scripts() {
          {type("Alien"), click(kCalculate), tab, tab, enter, tab, enter, tab, tab, tab}},
         {"Tab enters the option group at the button that last had the focus",
          {click(kVCR), tab, tab, type("Alien"), click(kDVD), Act(Kind::ClearTitle), tab, tab}},
+        {"Alt+O with the Enter behind it from a fresh start types nothing",
+         {AccessKey(kOrderComplete, "O"), AccessKey(kDVD, "D", Then::Enter)}},
+        {"Access keys then Enter at once price each item once",
+         {type("Alien"), AccessKey(kDVD, "D"), AccessKey(kNewRelease, "N", Then::Enter),
+          AccessKey(kCalculate, "A", Then::Enter),
+          AccessKey(kClear, "C", Then::Typing, MessageResult::Yes, "Dune"), AccessKey(kMember, "M"),
+          AccessKey(kVCR, "V", Then::Enter), AccessKey(kMember, "M", Then::Enter),
+          click(kSummary)}},
+        {"Alt+O and Enter at once: one order completed, then Calculate on the empty entry",
+         {type("Alien"), click(kVCR), click(kCalculate), tab, tab,
+          AccessKey(kOrderComplete, "O", Then::Enter), click(kSummary)}},
         {"Member before the title, the order refused once and then completed",
          {click(kMember), type(" "), click(kVCR), click(kNewRelease), enter,
           click(kOrderComplete, MessageResult::No), click(kSummary), click(kOrderComplete),

@@ -4,9 +4,11 @@
 // dark text on white. The renders are saved under QUENNET_ARTIFACT_DIR for a
 // person to look at.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 
@@ -50,6 +52,34 @@ bool InkAtFarEdges(const QImage& image, const QColor& background, bool bottom = 
             return true;
     }
     return false;
+}
+
+// White background and dark figures: the border alone is a few hundred dark
+// pixels, the figures add more.
+bool DarkOnWhite(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int inset = int(3 * ratio);
+    if (QColor(image.pixel(inset, inset)) != QColor(Qt::white))
+        return false;
+    int darkPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            darkPixels += qGray(image.pixel(x, y)) < 80;
+    }
+    const int border = 2 * (image.width() + image.height()) * int(ratio);
+    return darkPixels > border + 40;
+}
+
+// A priced regular DVD in a fresh window.
+std::unique_ptr<quennet::Form1> PricedWindow(RecordingSeam& seam) {
+    auto window = OpenWindow(seam, till::BuiltInDollarLocale());
+    if (!window)
+        return nullptr;
+    QTest::keyClicks(Find<QWidget>(*window, "txtMovieTitle"), QStringLiteral("Alien"));
+    ClickIndicator(Find<QWidget>(*window, "optDVD"));
+    PressKey(*window, Qt::Key_Return);
+    return window;
 }
 
 }  // namespace
@@ -106,20 +136,8 @@ private slots:
             QStringLiteral("%1/form1-%2-x%3.png").arg(artifacts, dark ? "dark" : "default", scale);
         QVERIFY2(shot.save(file), qPrintable(file));
 
-        for (const char* name : {"lblUnitPrice", "lblDiscount", "lblTotalAmount"}) {
-            auto* label = Find<QLabel>(*window, name);
-            const QImage image = label->grab().toImage();
-            const int inset = int(3 * ratio);
-            QCOMPARE(QColor(image.pixel(inset, inset)), QColor(Qt::white));
-            int darkPixels = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x)
-                    darkPixels += qGray(image.pixel(x, y)) < 80;
-            }
-            // The border alone is a few hundred pixels; the figures add more.
-            const int border = 2 * (image.width() + image.height()) * int(ratio);
-            QVERIFY2(darkPixels > border + 40, name);
-        }
+        for (const char* name : {"lblUnitPrice", "lblDiscount", "lblTotalAmount"})
+            QVERIFY2(DarkOnWhite(Find<QLabel>(*window, name)), name);
 
         const QColor background = QApplication::palette().color(QPalette::Window);
         for (const char* name : {"lblTitle", "Label1", "lblMD", "Label3", "lblPriceList"}) {
@@ -134,6 +152,65 @@ private slots:
                                         int(button->height() * ratio)),
                                     background),
                      name);
+        }
+    }
+
+    // While another window is active (a message box of its own, not one of
+    // the till's, which Qt counts as part of the active window) the amount
+    // labels stay dark on white, also under a dark palette whose inactive
+    // colours would otherwise show through.
+    void amountLabelsWhileAnotherWindowIsActive() {
+        QApplication::setPalette(DarkPalette());
+        seam = RecordingSeam();
+        const auto window = PricedWindow(seam);
+        QVERIFY(window);
+        QCOMPARE(Find<QLabel>(*window, "lblTotalAmount")->text(), QStringLiteral("$2.50"));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Summary"),
+                        QStringLiteral("Another window"), QMessageBox::Ok);
+        // Not modal, so that the watchdog leaves it alone.
+        box.setWindowModality(Qt::NonModal);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QVERIFY(!window->isActiveWindow());
+        for (const char* name : {"lblUnitPrice", "lblDiscount", "lblTotalAmount"})
+            QVERIFY2(DarkOnWhite(Find<QLabel>(*window, name)), name);
+    }
+
+    // The wrapped check box captions show the access key as an underlined
+    // letter: against a render of the caption without its ampersand, the
+    // only difference is a thin line under the first letter.
+    void checkBoxCaptionsUnderlineTheirAccessKey() {
+        seam = RecordingSeam();
+        const auto window = OpenWindow(seam, till::BuiltInDollarLocale());
+        QVERIFY(window);
+        for (const char* name : {"chkMember", "chkNewRelease"}) {
+            auto* check = Find<QCheckBox>(*window, name);
+            const QString caption = check->text();
+            const QImage marked = check->grab().toImage();
+            check->setText(QString(caption).remove(QLatin1Char('&')));
+            const QImage plain = check->grab().toImage();
+            check->setText(caption);
+            QCOMPARE(marked.size(), plain.size());
+            QRect differs;
+            for (int y = 0; y < marked.height(); ++y) {
+                for (int x = 0; x < marked.width(); ++x) {
+                    if (marked.pixel(x, y) != plain.pixel(x, y))
+                        differs |= QRect(x, y, 1, 1);
+                }
+            }
+            const qreal ratio = marked.devicePixelRatio();
+            const QFontMetricsF metrics(check->font());
+            const qreal letter = metrics.horizontalAdvance(caption.at(1)) * ratio;
+            const QString where = QStringLiteral("%1: differs in %2,%3 %4x%5")
+                                      .arg(name)
+                                      .arg(differs.x())
+                                      .arg(differs.y())
+                                      .arg(differs.width())
+                                      .arg(differs.height());
+            QVERIFY2(!differs.isEmpty(), qPrintable(where));
+            QVERIFY2(differs.height() <= metrics.lineWidth() * ratio + 2, qPrintable(where));
+            QVERIFY2(differs.width() >= letter / 2 && differs.width() <= letter + 2 * ratio,
+                     qPrintable(where));
         }
     }
 };

@@ -1,6 +1,8 @@
 #include "tests/ui/ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 
 namespace quennet_test {
@@ -65,6 +67,76 @@ void ClickIndicator(QWidget* control) {
 
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+Keystroke KeystrokeOf(const QString& keys, int repeats) {
+    const QKeyCombination combination = QKeySequence::fromString(keys)[0];
+    return {combination.key(), combination.keyboardModifiers(), repeats};
+}
+
+std::vector<Keystroke> Typing(const QString& text) {
+    std::vector<Keystroke> keystrokes;
+    for (const QChar c : text) {
+        const Qt::KeyboardModifiers shift = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        keystrokes.push_back({Qt::Key(c.toUpper().unicode()), shift});
+    }
+    return keystrokes;
+}
+
+namespace {
+
+// The text a key press carries: what the key types, Alt or not.
+QString TextOf(const Keystroke& k) {
+    if (k.key >= Qt::Key_A && k.key <= Qt::Key_Z) {
+        const QChar letter(k.key);
+        return k.modifiers & Qt::ShiftModifier ? QString(letter) : QString(letter.toLower());
+    }
+    if ((k.key >= Qt::Key_0 && k.key <= Qt::Key_9) || k.key == Qt::Key_Space)
+        return QString(QChar(k.key));
+    if (k.key == Qt::Key_Return || k.key == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    return {};
+}
+
+}  // namespace
+
+void SendKeystrokes(QWidget& window, const std::vector<Keystroke>& keystrokes) {
+    QWindow* handle = window.windowHandle();
+    for (const Keystroke& k : keystrokes) {
+        const QString text = TextOf(k);
+        qt_handleKeyEvent(handle, QEvent::KeyPress, k.key, k.modifiers, text);
+        // A held key repeats as X sends it: a release and a press, both
+        // marked as auto-repeated, then the real release.
+        for (int i = 0; i < k.repeats; ++i) {
+            qt_handleKeyEvent(handle, QEvent::KeyRelease, k.key, k.modifiers, text, true);
+            qt_handleKeyEvent(handle, QEvent::KeyPress, k.key, k.modifiers, text, true);
+        }
+        qt_handleKeyEvent(handle, QEvent::KeyRelease, k.key, k.modifiers, text);
+    }
+}
+
+bool SettleClicks(QWidget& window) {
+    const auto anyDown = [&window] {
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            if (button->isDown())
+                return true;
+        }
+        return false;
+    };
+    return QTest::qWaitFor([&] { return !anyDown(); });
+}
+
+QString SummaryText(const QStringList& values) {
+    const QStringList labels = {
+        "DVD Regular:",  "VCR Regular:",  "DVD New Release:", "VCR New Release:", "Unit Count:",
+        "Total Amount:", "Member Count:", "Customer Count:",  "Running Total:"};
+    QStringList lines;
+    for (int i = 0; i < labels.size(); ++i) {
+        lines << labels[i] + '\t' + values[i];
+        if (i == 5)
+            lines << QString() << QString();
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 int RunEventLoop(const std::function<void()>& action, int timeoutMs) {

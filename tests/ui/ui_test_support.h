@@ -77,6 +77,29 @@ void ClickIndicator(QWidget* control);
 // A key event delivered to the window, as the keyboard sends it.
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// One key as the keyboard sends it: pressed and released, or held down for
+// `repeats` auto-repeated presses before its release.
+struct Keystroke {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    int repeats = 0;
+};
+// "Alt+D", "Return", "Q" as a keystroke.
+Keystroke KeystrokeOf(const QString& keys, int repeats = 0);
+// The keystrokes that type `text` (letters, digits and spaces).
+std::vector<Keystroke> Typing(const QString& text);
+// The keystrokes, delivered to the window one after another with no event
+// processing between them, as a fast clerk's keys reach Qt: a later key meets
+// whatever the earlier ones left behind, timers and posted events not run.
+void SendKeystrokes(QWidget& window, const std::vector<Keystroke>& keystrokes);
+
+// Waits until no button of the window is held down: a button that Qt clicks
+// late shows as down until its click, so afterwards every click has landed.
+bool SettleClicks(QWidget& window);
+
+// The text of the Summary box for its nine figures, in order.
+QString SummaryText(const QStringList& values);
+
 // Runs Qt's event loop with `action` posted into it and returns the loop's
 // exit status, or kLoopTimedOut when nothing ended the loop.
 constexpr int kLoopTimedOut = -4242;

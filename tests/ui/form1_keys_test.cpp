@@ -1,0 +1,313 @@
+// Keys act once and at once. A fast clerk's keys reach the window with no
+// event processing between them: an access key must have pressed its control
+// before the Enter, click or typing behind it arrives; a held key acts once;
+// an Alt+letter that no enabled control takes types nothing; and input that
+// arrives while a message box is open does nothing behind it. Each case is
+// checked on the ledger through the Summary text, not only on the labels.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "tests/ui/ui_test_support.h"
+
+using namespace quennet_test;
+
+namespace {
+
+const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
+const QString kNoTitle = QStringLiteral("There is no Movie Title. ");
+const QString kTwoErrors =
+    QStringLiteral("1. There is no Movie Title. \r\n2. Please select a Movie Format. ");
+const QStringList kNothingPriced = {"", "", ""};
+
+}  // namespace
+
+class Form1KeysTest : public WindowTest {
+    Q_OBJECT
+
+private:
+    // A step of a fast clerk, as a row writes it: "Alt+D", "Return",
+    // "held Alt+N" (three auto-repeats), "type Dune" or "click cmdCalculate".
+    // Keys go out with no event processing between them; a click is one
+    // press and release at the control, through the window.
+    void Play(const QStringList& steps) {
+        for (const QString& step : steps) {
+            if (step.startsWith(QStringLiteral("click "))) {
+                ClickThroughWindow(W(qPrintable(step.mid(6))));
+            } else if (step.startsWith(QStringLiteral("type "))) {
+                SendKeystrokes(*window, Typing(step.mid(5)));
+            } else if (step.startsWith(QStringLiteral("held "))) {
+                SendKeystrokes(*window, {KeystrokeOf(step.mid(5), 3)});
+            } else {
+                SendKeystrokes(*window, {KeystrokeOf(step)});
+            }
+        }
+    }
+
+    QStringList Prompts() const {
+        QStringList prompts;
+        for (const MessageCall& call : seam.calls)
+            prompts << call.prompt;
+        return prompts;
+    }
+
+    // An open order of one regular DVD, $2.50, with the entry cleared.
+    void OpenOrder() {
+        ClickThroughWindow(W("txtMovieTitle"));
+        QTest::keyClicks(W("txtMovieTitle"), QStringLiteral("Alien"));
+        ClickIndicator(W("optDVD"));
+        PressKey(*window, Qt::Key_Return);
+        PressKey(*window, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(window->Ledger().intUnitCount, 1);
+        seam.calls.clear();
+    }
+
+private slots:
+
+    void keysActOnceAndAtOnce_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("format");  // chosen with a click before the keys
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QString>("titleAfter");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QStringList>("summary");
+
+        const QStringList none;
+        QTest::newRow("Alt+D, Alt+A, Enter: one item")
+            << "Alien"
+            << "" << QStringList{"Alt+D", "Alt+A", "Return"} << none << "Alien"
+            << QStringList{"$2.50", "$0.00", "$2.50"}
+            << QStringList{"1", "0", "0", "0", "1", "$2.50", "0", "0", "$0.00"};
+        QTest::newRow("Alt+D, Alt+A, a click on Calculate: one item")
+            << "Alien"
+            << "" << QStringList{"Alt+D", "Alt+A", "click cmdCalculate"} << none << "Alien"
+            << QStringList{"$2.50", "$0.00", "$2.50"}
+            << QStringList{"1", "0", "0", "0", "1", "$2.50", "0", "0", "$0.00"};
+        QTest::newRow("Alt+N, Enter: priced and counted as a new release")
+            << "Alien"
+            << "optDVD" << QStringList{"Alt+N", "Return"} << none << "Alien"
+            << QStringList{"$3.00", "$0.00", "$3.00"}
+            << QStringList{"0", "0", "1", "0", "1", "$3.00", "0", "0", "$0.00"};
+        QTest::newRow("Alt+M, Enter: the first item is discounted")
+            << "Alien"
+            << "optDVD" << QStringList{"Alt+M", "Return"} << none << "Alien"
+            << QStringList{"$2.50", "$0.25", "$2.25"}
+            << QStringList{"1", "0", "0", "0", "1", "$2.25", "0", "0", "$0.00"};
+        QTest::newRow("Alt+V, Enter: a VCR, no entry error")
+            << "Alien"
+            << "" << QStringList{"Alt+V", "Return"} << none << "Alien"
+            << QStringList{"$1.80", "$0.00", "$1.80"}
+            << QStringList{"0", "1", "0", "0", "1", "$1.80", "0", "0", "$0.00"};
+        QTest::newRow("Alt+C, then typing: the whole title")
+            << "Alien"
+            << "optDVD" << QStringList{"Return", "Alt+C", "type Dune", "Alt+V", "Return"} << none
+            << "Dune" << QStringList{"$1.80", "$0.00", "$1.80"}
+            << QStringList{"1", "1", "0", "0", "2", "$4.30", "0", "0", "$0.00"};
+
+        // Alt+letters that no enabled control takes type nothing.
+        QTest::newRow("fresh start, Alt+O, Alt+D, Enter: no title")
+            << ""
+            << "" << QStringList{"Alt+O", "Alt+D", "Return"} << QStringList{kNoTitle} << ""
+            << kNothingPriced << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
+        QTest::newRow("fresh start, Alt+O, Enter: both entry errors")
+            << ""
+            << "" << QStringList{"Alt+O", "Return"} << QStringList{kTwoErrors} << ""
+            << kNothingPriced << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
+        QTest::newRow("unused letters Alt+Q, Alt+1, Enter: both entry errors")
+            << ""
+            << "" << QStringList{"Alt+Q", "Alt+1", "Alt+Z", "Return"} << QStringList{kTwoErrors}
+            << "" << kNothingPriced
+            << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
+        QTest::newRow("Alt+M once Member is locked")
+            << "Alien"
+            << "optDVD" << QStringList{"Alt+M", "Alt+M", "Return"} << none << "Alien"
+            << QStringList{"$2.50", "$0.25", "$2.25"}
+            << QStringList{"1", "0", "0", "0", "1", "$2.25", "0", "0", "$0.00"};
+        QTest::newRow("Alt+A while Calculate is disabled")
+            << "Alien"
+            << "optDVD" << QStringList{"Return", "Alt+A", "Return", "Alt+A"} << none << "Alien"
+            << QStringList{"$2.50", "$0.00", "$2.50"}
+            << QStringList{"1", "0", "0", "0", "1", "$2.50", "0", "0", "$0.00"};
+
+        // A held key acts once.
+        QTest::newRow("Alt+N held, Enter: ticked once")
+            << "Alien"
+            << "optDVD" << QStringList{"held Alt+N", "Return"} << none << "Alien"
+            << QStringList{"$3.00", "$0.00", "$3.00"}
+            << QStringList{"0", "0", "1", "0", "1", "$3.00", "0", "0", "$0.00"};
+        QTest::newRow("Alt+V held, Alt+N held, Alt+A: one item")
+            << "Alien"
+            << "" << QStringList{"held Alt+V", "held Alt+N", "Alt+A"} << none << "Alien"
+            << QStringList{"$2.00", "$0.00", "$2.00"}
+            << QStringList{"0", "0", "0", "1", "1", "$2.00", "0", "0", "$0.00"};
+        QTest::newRow("Enter held in the empty title box: one message")
+            << ""
+            << "" << QStringList{"held Return"} << QStringList{kTwoErrors} << "" << kNothingPriced
+            << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
+    }
+
+    void keysActOnceAndAtOnce() {
+        QFETCH(QString, title);
+        QFETCH(QString, format);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, prompts);
+        QFETCH(QString, titleAfter);
+        QFETCH(QStringList, amounts);
+        QFETCH(QStringList, summary);
+        if (!title.isEmpty()) {
+            ClickThroughWindow(W("txtMovieTitle"));
+            QTest::keyClicks(W("txtMovieTitle"), title);
+        }
+        if (!format.isEmpty())
+            ClickIndicator(W(qPrintable(format)));
+
+        Play(steps);
+        // At once: the keys have done their work before any event is processed.
+        QCOMPARE(Amounts(), amounts);
+        QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), titleAfter);
+        // Once: nothing is still on its way.
+        QVERIFY(SettleClicks(*window));
+        QCOMPARE(Prompts(), prompts);
+        QCOMPARE(Amounts(), amounts);
+        QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), titleAfter);
+        QCOMPARE(PressSummary(), SummaryText(summary));
+    }
+
+    void accessKeyMovesTheFocusAsQtDoes() {
+        Play({"Alt+N"});
+        // The title is empty, so the nudge sends the focus back to it.
+        QCOMPARE(FocusName(), QStringLiteral("txtMovieTitle"));
+        SendKeystrokes(*window, Typing(QStringLiteral("Up")));
+        Play({"Alt+D"});
+        QCOMPARE(FocusName(), QStringLiteral("optDVD"));
+        Play({"Alt+A"});
+        QCOMPARE(FocusName(), QStringLiteral("optDVD"));
+        QCOMPARE(Amounts(), (QStringList{"$3.00", "$0.00", "$3.00"}));
+    }
+
+    // Keys and clicks that come in while the Yes/No box is open act neither
+    // behind it nor after it: one box, one completed order.
+    void inputBehindTheConfirmationDoesNothing_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("queued");
+        QTest::newRow("focus on Order Complete, Enter")
+            << "cmdOrderComplete" << QStringList{"Return"};
+        QTest::newRow("focus in the empty title box, Enter")
+            << "txtMovieTitle" << QStringList{"Return"};
+        QTest::newRow("a second Alt+O, a click, typing")
+            << "cmdOrderComplete"
+            << QStringList{"Alt+O", "click cmdOrderComplete", "type x", "Alt+V",
+                           "Alt+A", "click lblPriceList",     "Return"};
+    }
+
+    void inputBehindTheConfirmationDoesNothing() {
+        QFETCH(QString, focus);
+        QFETCH(QStringList, queued);
+        OpenOrder();
+        W(qPrintable(focus))->setFocus();
+        int boxes = 0;
+        seam.onCall = [&] {
+            if (++boxes == 1)
+                Play(queued);
+        };
+        Play({"Alt+O"});
+        seam.onCall = nullptr;
+        QVERIFY(SettleClicks(*window));
+        QCOMPARE(Prompts(), QStringList{kConfirm});
+        QVERIFY(!W("cmdOrderComplete")->isEnabled());
+        QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), QString());
+        QVERIFY(W<QLabel>("lblPriceList")->text().isEmpty());
+        QCOMPARE(Amounts(), kNothingPriced);
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"}));
+    }
+
+    // A click that Qt delivers late (an accessibility press goes through
+    // animateClick()) to a button that was disabled meanwhile does nothing.
+    void aLateClickOnADisabledButtonDoesNothing() {
+        ClickThroughWindow(W("txtMovieTitle"));
+        QTest::keyClicks(W("txtMovieTitle"), QStringLiteral("Alien"));
+        ClickIndicator(W("optDVD"));
+        W<QAbstractButton>("cmdCalculate")->animateClick();
+        Play({"Return"});
+        QVERIFY(SettleClicks(*window));
+        W<QAbstractButton>("cmdOrderComplete")->animateClick();
+        Play({"Alt+O"});
+        QVERIFY(SettleClicks(*window));
+        QCOMPARE(Prompts(), QStringList{kConfirm});
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"}));
+    }
+
+    // The same with the real modal box: the window behind it takes nothing.
+    void inputBehindARealBoxDoesNothing() {
+        window = std::make_unique<quennet::Form1>();  // real message boxes
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QStringList shown;
+
+        ClickThroughWindow(W("txtMovieTitle"));
+        QTest::keyClicks(W("txtMovieTitle"), QStringLiteral("Alien"));
+        ClickIndicator(W("optDVD"));
+        PressKey(*window, Qt::Key_Return);
+        QCOMPARE(window->Ledger().intUnitCount, 1);
+        W("cmdOrderComplete")->setFocus();
+
+        QMessageBox* seen = nullptr;
+        watchdog->handler = [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || box == seen)
+                return box != nullptr;
+            seen = box;
+            shown << box->text();
+            if (box->button(QMessageBox::Yes)) {
+                Play({"Return", "Alt+O", "click cmdOrderComplete", "Alt+A"});
+                box->button(QMessageBox::Yes)->click();
+            } else {
+                box->button(QMessageBox::Ok)->click();
+            }
+            return true;
+        };
+        Play({"Alt+O"});
+        QVERIFY(SettleClicks(*window));
+        QCOMPARE(shown, QStringList{"Yes For Next Customer.\nNo to cancel"});
+        QCOMPARE(window->Ledger().intCustomerCount, 1);
+        QCOMPARE(window->Ledger().curRunningTotal, till::Currency::FromCount(25000));
+        QVERIFY(!W("cmdOrderComplete")->isEnabled());
+
+        shown.clear();
+        ClickThroughWindow(W("cmdSummary"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front(), SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"})
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    // Keys that type characters through AltGr (Qt reports the level-three
+    // shift as the group switch) or through Ctrl+Alt still reach the title.
+    void altGrAndCtrlAltStillType() {
+        auto* title = W<QLineEdit>("txtMovieTitle");
+        QWindow* handle = window->windowHandle();
+        const struct {
+            Qt::KeyboardModifiers modifiers;
+            Qt::Key key;
+            const char* text;
+        } keys[] = {
+            {Qt::GroupSwitchModifier, Qt::Key(0x20AC), "\u20AC"},
+            {Qt::ControlModifier | Qt::AltModifier, Qt::Key_At, "@"},
+            {Qt::ControlModifier | Qt::AltModifier, Qt::Key_BracketLeft, "["},
+        };
+        for (const auto& k : keys) {
+            const QString text = QString::fromUtf8(k.text);
+            qt_handleKeyEvent(handle, QEvent::KeyPress, k.key, k.modifiers, text);
+            qt_handleKeyEvent(handle, QEvent::KeyRelease, k.key, k.modifiers, text);
+        }
+        QCOMPARE(title->text(), QStringLiteral("\u20AC@["));
+        QVERIFY(seam.calls.empty());
+    }
+};
+
+QUENNET_UI_TEST_MAIN(Form1KeysTest)
+#include "form1_keys_test.moc"
