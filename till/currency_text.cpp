@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <ios>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "till/tariff.h"
 
 namespace till {
 namespace {
@@ -29,6 +33,31 @@ protected:
 };
 
 using Punct = std::moneypunct<wchar_t, false>;
+
+// A locale's own monetary data with its positive pattern in the place of the
+// negative one. money_get reads every text with the negative pattern, so where
+// the two differ in more than the sign (vi_VN, nn_NO, fil_PH, ur_PK, ckb_IQ,
+// ...) the locale's own positive texts read back only through this facet.
+class PositivePatternPunct : public Punct {
+public:
+    explicit PositivePatternPunct(const std::locale& locale)
+        : locale_(locale), own_(std::use_facet<Punct>(locale_)) {}
+
+protected:
+    char_type do_decimal_point() const override { return own_.decimal_point(); }
+    char_type do_thousands_sep() const override { return own_.thousands_sep(); }
+    std::string do_grouping() const override { return own_.grouping(); }
+    string_type do_curr_symbol() const override { return own_.curr_symbol(); }
+    string_type do_positive_sign() const override { return own_.positive_sign(); }
+    string_type do_negative_sign() const override { return own_.negative_sign(); }
+    int do_frac_digits() const override { return own_.frac_digits(); }
+    pattern do_pos_format() const override { return own_.pos_format(); }
+    pattern do_neg_format() const override { return own_.pos_format(); }
+
+private:
+    std::locale locale_;  // keeps own_ alive
+    const Punct& own_;
+};
 
 int FracDigits(const std::locale& locale) {
     const int digits = std::use_facet<Punct>(locale).frac_digits();
@@ -122,19 +151,26 @@ std::wstring FromUtf8(std::string_view text) {
     return out;
 }
 
+// The amount in units of its last shown place (2.345 is 235 under two
+// places), halves away from zero.
+std::int64_t DisplayUnits(Currency amount, int fracDigits) {
+    const std::int64_t divisor = PowerOfTen(kMaxFracDigits - fracDigits);
+    const std::int64_t count = amount.Count();
+    std::int64_t quotient = count / divisor;
+    const std::int64_t remainder = count % divisor;
+    // The quotient is at most INT64_MAX / 10 here, so the step cannot overflow.
+    if (divisor > 1 && 2 * (remainder < 0 ? -remainder : remainder) >= divisor) {
+        quotient += count < 0 ? -1 : 1;
+    }
+    return quotient;
+}
+
 // The amount as the digit string that money_put expects: the count rounded to
 // `fracDigits` places, at least fracDigits + 1 digits long so that amounts
 // below one keep their leading zero ("018" for 0.18), and a '-' only when the
 // rounded amount is not zero.
 std::wstring DisplayDigits(Currency amount, int fracDigits) {
-    const std::int64_t divisor = PowerOfTen(kMaxFracDigits - fracDigits);
-    const std::int64_t count = amount.Count();
-    std::int64_t quotient = count / divisor;
-    const std::int64_t remainder = count % divisor;
-    // Halves away from zero; the quotient is at most INT64_MAX / 10 here.
-    if (divisor > 1 && 2 * (remainder < 0 ? -remainder : remainder) >= divisor) {
-        quotient += count < 0 ? -1 : 1;
-    }
+    const std::int64_t quotient = DisplayUnits(amount, fracDigits);
     // Unsigned magnitude: -INT64_MIN does not fit an int64.
     std::uint64_t magnitude = quotient < 0 ? 0 - static_cast<std::uint64_t>(quotient)
                                            : static_cast<std::uint64_t>(quotient);
@@ -199,27 +235,62 @@ std::wstring PutMoney(Currency amount, MoneyIos& ios) {
     return buffer.str();
 }
 
-// The reading of `wide` as a stream's `>> std::get_money(...)` with showbase
-// does it, leading white space skipped, and only the whole text accepted.
-Currency GetMoney(std::wstring wide, MoneyIos& ios) {
+// The reading of `text` as a stream's `>> std::get_money(...)` with showbase
+// does it, only the whole text accepted; nullopt when it does not read.
+std::optional<Currency> ReadMoney(const std::wstring& text, MoneyIos& ios) {
     const std::locale locale = ios.getloc();
-    const int fracDigits = FracDigits(locale);
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
-    const auto text = std::find_if_not(wide.begin(), wide.end(), [&ctype](wchar_t c) {
-        return ctype.is(std::ctype_base::space, c);
-    });
-    if (text == wide.end())
-        throw std::invalid_argument("not a currency text of this locale");
-    wide.erase(wide.begin(), text);
-    std::wstringbuf buffer(wide, std::ios_base::in);
+    std::wstringbuf buffer(text, std::ios_base::in);
     std::ios_base::iostate state = std::ios_base::goodbit;
     std::wstring digits;
     const std::istreambuf_iterator<wchar_t> end;
     const auto stop = std::use_facet<std::money_get<wchar_t>>(locale).get(
         std::istreambuf_iterator<wchar_t>(&buffer), end, false, ios, state, digits);
     if ((state & std::ios_base::failbit) || stop != end)
+        return std::nullopt;
+    return CountFromDigits(digits, FracDigits(locale));
+}
+
+// Leading white space skipped, the text is read with the locale's negative
+// pattern, as money_get does, and failing that with its positive one.
+Currency GetMoney(std::wstring wide, MoneyIos& ios) {
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(ios.getloc());
+    const auto text = std::find_if_not(wide.begin(), wide.end(), [&ctype](wchar_t c) {
+        return ctype.is(std::ctype_base::space, c);
+    });
+    if (text == wide.end())
         throw std::invalid_argument("not a currency text of this locale");
-    return CountFromDigits(digits, fracDigits);
+    wide.erase(wide.begin(), text);
+    if (const std::optional<Currency> amount = ReadMoney(wide, ios))
+        return *amount;
+    MoneyIos positive(std::locale(ios.getloc(), new PositivePatternPunct(ios.getloc())));
+    if (const std::optional<Currency> amount = ReadMoney(wide, positive))
+        return *amount;
+    throw std::invalid_argument("not a currency text of this locale");
+}
+
+// Whether every amount the till forms from its tariff (the four prices, their
+// member discounts and zero) reads back from its own text as the amount
+// rounded to the locale's places, so that pricing cannot fail.
+bool ReadsBackTariffAmounts(const std::locale& locale) {
+    try {
+        const int fracDigits = FracDigits(locale);
+        const std::int64_t unit = PowerOfTen(kMaxFracDigits - fracDigits);
+        const auto readsBack = [&](Currency amount) {
+            return RoundToDisplay(amount, locale).Count() ==
+                   DisplayUnits(amount, fracDigits) * unit;
+        };
+        if (!readsBack(Currency{}))
+            return false;
+        for (const Currency price :
+             {PRICE_DVD_REGULAR, PRICE_DVD_NEW_RELEASE, PRICE_VCR_REGULAR, PRICE_VCR_NEW_RELEASE}) {
+            const Currency unitPrice = RoundToDisplay(price, locale);
+            if (!readsBack(price) || !readsBack(unitPrice * MEMBER_DISCOUNT_RATE))
+                return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -228,15 +299,35 @@ std::locale BuiltInDollarLocale() {
     return std::locale(std::locale::classic(), new DollarPunct);
 }
 
-std::locale ChooseTillLocale() {
+bool IsUsableTillLocale(const std::locale& locale) {
+    return HasUsableCurrencyFormat(locale) && ReadsBackTariffAmounts(locale);
+}
+
+std::string MonetaryLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_MONETARY", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return {};
+}
+
+std::locale TillLocaleNamed(const std::string& name) {
+    if (name.empty())
+        return BuiltInDollarLocale();
     try {
-        std::locale user("");
-        if (HasUsableCurrencyFormat(user))
-            return user;
+        // Only the monetary category: the others may name missing locales.
+        std::locale monetary(std::locale::classic(), name.c_str(), std::locale::monetary);
+        if (IsUsableTillLocale(monetary))
+            return monetary;
     } catch (const std::runtime_error&) {
-        // LANG, LC_ALL or LC_MONETARY names a locale that is not installed.
+        // Not installed.
     }
     return BuiltInDollarLocale();
+}
+
+std::locale ChooseTillLocale() {
+    return TillLocaleNamed(MonetaryLocaleName());
 }
 
 const std::locale& TillLocale() {

@@ -18,9 +18,24 @@ namespace till {
 // currency format.
 std::locale BuiltInDollarLocale();
 
-// The user's locale (std::locale("")) when it names an installed locale with a
-// currency symbol, a value in its pattern and 0 to 4 decimal places; otherwise
-// BuiltInDollarLocale(). Never throws over the environment.
+// The name of the locale that decides the monetary category, as POSIX
+// resolves it: LC_ALL if set and not empty, else LC_MONETARY, else LANG; empty
+// when none is set.
+std::string MonetaryLocaleName();
+
+// Whether the till can show its amounts in `locale`: it has a currency
+// symbol, a value in its pattern and 0 to 4 decimal places, and its own texts
+// of the tariff prices, their member discounts and zero read back.
+bool IsUsableTillLocale(const std::locale& locale);
+
+// The monetary category of the locale `name` (the other categories are the
+// classic ones) when it is installed and usable; otherwise
+// BuiltInDollarLocale(). Never throws over the name.
+std::locale TillLocaleNamed(const std::string& name);
+
+// TillLocaleNamed(MonetaryLocaleName()): the currency the user set, or the
+// built-in dollars. Other locale variables naming missing locales change
+// nothing.
 std::locale ChooseTillLocale();
 
 // ChooseTillLocale(), evaluated on first use and fixed for the rest of the run.
@@ -32,9 +47,10 @@ const std::locale& TillLocale();
 std::string FormatCurrencyText(Currency amount, const std::locale& locale);
 std::string FormatCurrencyText(Currency amount);
 
-// The inverse of FormatCurrencyText under the same locale. Throws
-// std::invalid_argument for a text that is not a currency text of the locale
-// and OverflowError for one whose value lies outside the Currency range.
+// The inverse of FormatCurrencyText under the same locale: a text is read
+// with the locale's negative pattern and, failing that, with its positive one.
+// Throws std::invalid_argument for a text that is not a currency text of the
+// locale and OverflowError for one whose value lies outside the Currency range.
 Currency ParseCurrencyText(std::string_view text, const std::locale& locale);
 Currency ParseCurrencyText(std::string_view text);
 

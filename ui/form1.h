@@ -68,7 +68,7 @@ private:
     QString CurrencyText(till::Currency amount) const;
     MessageResult Show(const QString& prompt, MessageStyle style, const QString& title = {});
     template <typename Step>
-    void Guarded(Step&& step);
+    void Guarded(const char* what, Step&& step);
 
     till::TillState ledger_;
     MessageSeam showMessage_;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <exception>
 
 #include "till/currency_text.h"
 #include "till/ledger.h"
@@ -21,7 +22,7 @@ const QString kEmptyOrderTitle = QStringLiteral("ERROR, ERROR, ERROR");
 const QString kConfirmOrderPrompt = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
 const QString kSummaryTitle = QStringLiteral("Summary");
 
-constexpr int kOverflowExitStatus = 1;
+constexpr int kFailureExitStatus = 1;
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -33,7 +34,7 @@ void Form1::cmdCalculate_Click() {
     // A click that reaches the button after it was disabled prices nothing.
     if (!cmdCalculate->isEnabled())
         return;
-    Guarded([this] {
+    Guarded("Calculate", [this] {
         const till::EntryVerdict verdict = till::ValidateEntry(
             txtMovieTitle->text().toStdString(), optDVD->isChecked(), optVCR->isChecked());
         if (!verdict.ok) {
@@ -103,7 +104,7 @@ void Form1::lblPriceList_Click() {
 void Form1::cmdOrderComplete_Click() {
     if (!cmdOrderComplete->isEnabled())
         return;
-    Guarded([this] {
+    Guarded("Order Complete", [this] {
         if (!till::HasOpenOrder(ledger_)) {
             Show(kEmptyOrderPrompt, MessageStyle::Critical, kEmptyOrderTitle);
             return;
@@ -124,8 +125,10 @@ void Form1::cmdOrderComplete_Click() {
 }
 
 void Form1::cmdSummary_Click() {
-    Show(FromUtf8(till::BuildSummaryText(ledger_, locale_)), MessageStyle::Information,
-         kSummaryTitle);
+    Guarded("Summary", [this] {
+        Show(FromUtf8(till::BuildSummaryText(ledger_, locale_)), MessageStyle::Information,
+             kSummaryTitle);
+    });
 }
 
 void Form1::cmdExit_Click() {
@@ -148,20 +151,31 @@ MessageResult Form1::Show(const QString& prompt, MessageStyle style, const QStri
     return ShowMessage(this, prompt, style, title);
 }
 
-// An overflow is fatal: the record is as it was before the step, the clerk is
-// told, and the program ends with a failure status. The exception stops here
-// so that it never crosses Qt's event loop.
+// An overflow, or any other failure of a step, is fatal: the record is put
+// back as it was before the step, the clerk is told what failed, and the
+// program ends with a failure status. The exception stops here so that it
+// never crosses Qt's event loop.
 template <typename Step>
-void Form1::Guarded(Step&& step) {
+void Form1::Guarded(const char* what, Step&& step) {
+    const till::TillState before = ledger_;
+    QString title = QStringLiteral("Error");
+    QString report;
     try {
         step();
+        return;
     } catch (const till::OverflowError& error) {
-        Show(QStringLiteral("Fatal overflow: %1. Quennet must close; the totals of this run are "
-                            "lost.")
-                 .arg(FromUtf8(error.what())),
-             MessageStyle::Critical, QStringLiteral("Overflow"));
-        QCoreApplication::exit(kOverflowExitStatus);
+        title = QStringLiteral("Overflow");
+        report = QStringLiteral("Fatal overflow: %1.").arg(FromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        report =
+            QStringLiteral("%1 failed: %2.").arg(QString::fromLatin1(what), FromUtf8(error.what()));
+    } catch (...) {
+        report = QStringLiteral("%1 failed.").arg(QString::fromLatin1(what));
     }
+    ledger_ = before;
+    Show(report + QStringLiteral(" Quennet must close; the totals of this run are lost."),
+         MessageStyle::Critical, title);
+    QCoreApplication::exit(kFailureExitStatus);
 }
 
 }  // namespace quennet

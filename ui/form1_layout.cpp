@@ -131,9 +131,9 @@ void Form1::BuildAmounts() {
         {&lblUnitPrice, "lblUnitPrice", 3480, "Unit Price"},
     };
     for (const auto& amount : amounts) {
-        QLabel* label = Make<QLabel>(this, amount.name, TwipsRect(3240, amount.top, 1335, 495));
+        QLabel* label =
+            Make<AmountLabel>(this, amount.name, TwipsRect(3240, amount.top, 1335, 495));
         label->setFont(ArialFont(14.25, true));
-        StyleAmountLabel(label);
         // A screen reader speaks the amount as the name and the caption
         // beside it as the description.
         label->setAccessibleDescription(QString::fromLatin1(amount.caption));

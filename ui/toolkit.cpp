@@ -1,10 +1,15 @@
 #include "ui/toolkit.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QShortcutEvent>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -36,17 +41,67 @@ QFont MsSansSerifFont(qreal pointSize, bool bold) {
     return font;
 }
 
-void StyleAmountLabel(QLabel* label) {
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
+AmountLabel::AmountLabel(QWidget* parent) : QLabel(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Window, Qt::white);
-        palette.setColor(group, QPalette::WindowText, Qt::black);
+        colours.setColor(group, QPalette::Window, Qt::white);
+        colours.setColor(group, QPalette::WindowText, Qt::black);
     }
-    label->setPalette(palette);
+    setPalette(colours);
+}
+
+int AmountLabel::Alignment() const {
+    return QStyle::visualAlignment(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+                                   alignment());
+}
+
+QRect AmountLabel::TextRect() const {
+    // QLabel's own rule for a framed label without an indent of its own.
+    const int inset = indent() >= 0 ? indent() : fontMetrics().horizontalAdvance(u'x') / 2;
+    QRect rect = contentsRect();
+    if (Alignment() & Qt::AlignLeft)
+        rect.setLeft(rect.left() + inset);
+    if (Alignment() & Qt::AlignRight)
+        rect.setRight(rect.right() - inset);
+    return rect;
+}
+
+QFont AmountLabel::ShownFont() const {
+    QFont shown = font();
+    if (text().isEmpty())
+        return shown;
+    const qreal room = TextRect().width();
+    const auto fits = [&](const QFont& candidate) {
+        // The advance, and the ink where a glyph reaches past it.
+        const QFontMetricsF metrics(candidate, this);
+        const QRectF ink = metrics.boundingRect(text());
+        return std::max(metrics.horizontalAdvance(text()), ink.right()) -
+                   std::min(0.0, ink.left()) <=
+               room;
+    };
+    constexpr qreal kStep = 0.25;
+    while (!fits(shown) && shown.pointSizeF() > 2 * kStep)
+        shown.setPointSizeF(shown.pointSizeF() - kStep);
+    return shown;
+}
+
+void AmountLabel::paintEvent(QPaintEvent* event) {
+    const QFont shown = ShownFont();
+    if (shown == font()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setFont(shown);
+    const int direction =
+        text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    style()->drawItemText(&painter, TextRect(), Alignment() | direction, palette(), isEnabled(),
+                          text(), foregroundRole());
 }
 
 void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons) {

@@ -1,8 +1,8 @@
 // The small layer between the window and Qt Widgets: twips geometry, the
-// window's fonts, the look of the amount labels, a label that reports clicks,
-// option buttons and check boxes that take the click anywhere in their box,
-// clearing an exclusive pair of option buttons, and access keys that press
-// their control at once. Nothing here knows the till; the window builds its
+// window's fonts, the amount label, a label that reports clicks, option
+// buttons and check boxes that take the click anywhere in their box, clearing
+// an exclusive pair of option buttons, and access keys that press their
+// control at once. Nothing here knows the till; the window builds its
 // controls from these pieces.
 #pragma once
 
@@ -32,9 +32,28 @@ QFont ArialFont(qreal pointSize, bool bold);
 // for it fit their boxes.
 QFont MsSansSerifFont(qreal pointSize, bool bold);
 
-// White, single-line border, right-aligned, with dark text that stays dark
-// under a dark desktop palette.
-void StyleAmountLabel(QLabel* label);
+// A label for an amount: white, single-line border, right-aligned, with dark
+// text that stays dark under a dark desktop palette. The text is painted in
+// the label's font where it fits and otherwise in that font shrunk just enough
+// for the whole text, never clipped: a cut amount would be a wrong one.
+class AmountLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit AmountLabel(QWidget* parent = nullptr);
+
+    // The font the text is painted in: font(), or the largest size below it,
+    // in quarter points, at which the whole text fits.
+    QFont ShownFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where the text goes: the contents less QLabel's indent for a framed
+    // label on the side the text is aligned to.
+    QRect TextRect() const;
+    int Alignment() const;
+};
 
 // Unchooses both buttons of an exclusive group, which Qt refuses while the
 // group is exclusive.

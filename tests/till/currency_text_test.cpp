@@ -20,25 +20,6 @@ using till_test::C;
 using till_test::kMax;
 using till_test::kMin;
 
-bool IsValidUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80         ? 1
-                                   : (lead >> 5) == 6  ? 2
-                                   : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4
-                                                       : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 TEST(BuiltInDollarFormat, WritesDollarsWithTwoPlaces) {
     const std::locale dollars = BuiltInDollarLocale();
     const std::pair<std::int64_t, const char*> cases[] = {
@@ -80,7 +61,7 @@ TEST(BuiltInDollarFormat, TariffAmountsNeedNoRounding) {
     }
 }
 
-TEST(CurrencyText, InstalledLocalesWriteTheirOwnForm) {
+TEST(CurrencyText, PinnedLocalesWriteTheirOwnForm) {
     struct Case {
         const char* locale;
         std::int64_t count;
@@ -98,15 +79,18 @@ TEST(CurrencyText, InstalledLocalesWriteTheirOwnForm) {
         {"de_CH.UTF-8", 12345600, "CHF 1\u2019234.56"},
         {"ar_KW.UTF-8", 180, "\u062F.\u0643. 0.018"},
         {"ar_KW.UTF-8", -12345600, "\u062F.\u0643. 1,234.560-"},
+        // The symbol after the value when positive, before it when negative.
+        {"vi_VN.UTF-8", 30000, "3\u20AB"},
+        {"vi_VN.UTF-8", -12345600, "-\u20AB1.235"},
+        {"nn_NO.UTF-8", 27000, "kr 2,70"},
+        {"nn_NO.UTF-8", -12345600, "-kr1\u202F234,56"},
     };
     for (const Case& c : cases) {
-        const auto locale = till_test::InstalledLocale(c.locale);
-        if (!locale) {
-            std::cout << "skipping " << c.locale << ": not installed\n";
+        const auto locale = till_test::PinnedLocale(c.locale);
+        if (!locale)
             continue;
-        }
         const std::string text = FormatCurrencyText(C(c.count), *locale);
-        EXPECT_TRUE(IsValidUtf8(text)) << c.locale;
+        EXPECT_TRUE(till_test::IsValidUtf8(text)) << c.locale;
         EXPECT_EQ(text, c.text) << c.locale << " " << c.count;
     }
 }
@@ -147,15 +131,15 @@ std::vector<std::int64_t> RoundTripAmounts() {
 TEST(CurrencyText, RoundTripGivesTheDisplayedValueUnderEveryLocale) {
     std::vector<std::pair<std::string, std::locale>> locales = {
         {"built-in", BuiltInDollarLocale()}};
-    for (const std::string& name : till_test::NamedTestLocales()) {
-        if (auto locale = till_test::InstalledLocale(name))
+    for (const std::string& name : test_locales::PinnedNames()) {
+        if (auto locale = till_test::PinnedLocale(name))
             locales.emplace_back(name, *locale);
     }
     for (const auto& [name, locale] : locales) {
         const int places = std::use_facet<std::moneypunct<wchar_t>>(locale).frac_digits();
         for (const std::int64_t count : RoundTripAmounts()) {
             const std::string text = FormatCurrencyText(C(count), locale);
-            ASSERT_TRUE(IsValidUtf8(text)) << name << " " << count;
+            ASSERT_TRUE(till_test::IsValidUtf8(text)) << name << " " << count;
             const auto expected = ExpectedRounding(count, places);
             if (expected) {
                 EXPECT_EQ(ParseCurrencyText(text, locale).Count(), *expected)
@@ -177,61 +161,90 @@ TEST(CurrencyText, RejectsTextsThatAreNotAmounts) {
     EXPECT_THROW(ParseCurrencyText("$99,999,999,999,999,999.00", dollars), OverflowError);
 }
 
-// Sets the locale variables for one test and puts them back after it.
-class LocaleEnvironment : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_MONETARY", "LC_CTYPE", "LANG"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using till_test::LocaleEnvironment;
 
-TEST_F(LocaleEnvironment, UnusableLocalesFallBackToDollars) {
+// Which variable decides the currency: LC_ALL, then LC_MONETARY, then LANG,
+// each when set and not empty. A deciding locale that is missing or has no
+// currency format gives the built-in dollars; the other categories do not
+// count.
+TEST_F(LocaleEnvironment, MonetaryCategoryChoosesTheCurrency) {
+    const std::optional<std::string> unset;
+    const std::string dollars = "$3.00", euros = "3,00 \u20AC", yen = "\uFFE53";
     struct Case {
-        const char* variable;
-        const char* value;
+        std::optional<std::string> lcAll, lcMonetary, lang;
+        const char* other;  // one more variable, "NAME=value", or null
+        std::string text;   // of 3.00
     };
     const Case cases[] = {
-        {"LANG", "xx_YY.UTF-8"},
-        {"LC_ALL", "xx_YY.UTF-8"},
-        {"LC_MONETARY", "xx_YY.UTF-8"},
-        {"LC_ALL", "C"},
-        {"LC_ALL", "POSIX"},
-        {"LC_ALL", "C.UTF-8"},
-        {"LANG", ""},
+        {unset, unset, unset, nullptr, dollars},
+        {unset, unset, "", nullptr, dollars},
+        {unset, unset, "de_DE.UTF-8", nullptr, euros},
+        {unset, unset, "vi_VN.UTF-8", nullptr, "3\u20AB"},
+        {unset, unset, "nn_NO.UTF-8", nullptr, "kr 3,00"},
+        {unset, "ja_JP.UTF-8", "de_DE.UTF-8", nullptr, yen},
+        {unset, "", "de_DE.UTF-8", nullptr, euros},
+        {"ja_JP.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", nullptr, yen},
+        {"", "ja_JP.UTF-8", "de_DE.UTF-8", nullptr, yen},
+        {"", "", "de_DE.UTF-8", nullptr, euros},
+        // Missing.
+        {unset, unset, "xx_YY.UTF-8", nullptr, dollars},
+        {unset, "xx_YY.UTF-8", "de_DE.UTF-8", nullptr, dollars},
+        {"xx_YY.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", nullptr, dollars},
+        // No currency format.
+        {unset, unset, "C", nullptr, dollars},
+        {unset, unset, "C.UTF-8", nullptr, dollars},
+        {"POSIX", unset, "de_DE.UTF-8", nullptr, dollars},
+        {unset, "C", "de_DE.UTF-8", nullptr, dollars},
+        // Other categories naming missing locales.
+        {unset, unset, "de_DE.UTF-8", "LC_TIME=xx_YY.UTF-8", euros},
+        {unset, unset, "de_DE.UTF-8", "LC_CTYPE=xx_YY.UTF-8", euros},
+        {unset, "de_DE.UTF-8", "xx_YY.UTF-8", "LC_NUMERIC=xx_YY.UTF-8", euros},
     };
+    for (const std::string name : {"de_DE.UTF-8", "ja_JP.UTF-8", "vi_VN.UTF-8", "nn_NO.UTF-8"}) {
+        if (!till_test::PinnedLocale(name))
+            return;
+    }
     for (const Case& c : cases) {
-        setenv(c.variable, c.value, 1);
-        const std::locale chosen = ChooseTillLocale();
-        EXPECT_EQ(FormatCurrencyText(C(30000), chosen), "$3.00") << c.variable << "=" << c.value;
-        EXPECT_EQ(FormatCurrencyText(C(1800), chosen), "$0.18") << c.variable << "=" << c.value;
-        unsetenv(c.variable);
+        LocaleEnvironment::Variables variables = {
+            {"LC_ALL", c.lcAll}, {"LC_MONETARY", c.lcMonetary}, {"LANG", c.lang},
+            {"LC_CTYPE", unset}, {"LC_NUMERIC", unset},         {"LC_TIME", unset}};
+        std::string where = "LC_ALL=" + c.lcAll.value_or("(unset)") +
+                            " LC_MONETARY=" + c.lcMonetary.value_or("(unset)") +
+                            " LANG=" + c.lang.value_or("(unset)");
+        if (c.other) {
+            const std::string other = c.other;
+            const std::size_t equals = other.find('=');
+            for (auto& [name, value] : variables) {
+                if (other.compare(0, equals, name) == 0)
+                    value = other.substr(equals + 1);
+            }
+            where += " " + other;
+        }
+        Set(variables);
+        EXPECT_EQ(FormatCurrencyText(C(30000), ChooseTillLocale()), c.text) << where;
     }
 }
 
-TEST_F(LocaleEnvironment, UsableUserLocaleIsChosen) {
-    if (!till_test::InstalledLocale("de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 not installed";
-    setenv("LANG", "de_DE.UTF-8", 1);
-    EXPECT_EQ(FormatCurrencyText(C(30000), ChooseTillLocale()), "3,00 \u20AC");
-    setenv("LC_MONETARY", "ja_JP.UTF-8", 1);
-    if (till_test::InstalledLocale("ja_JP.UTF-8")) {
-        EXPECT_EQ(FormatCurrencyText(C(30000), ChooseTillLocale()), "\uFFE53");
-    }
+// A locale with a currency format whose texts do not read back is not used.
+TEST(TillLocaleChoice, NeedsAUsableCurrencyFormat) {
+    struct Punct : std::moneypunct<wchar_t, false> {
+        Punct(std::wstring symbol, int fracDigits)
+            : symbol_(std::move(symbol)), fracDigits_(fracDigits) {}
+        string_type do_curr_symbol() const override { return symbol_; }
+        int do_frac_digits() const override { return fracDigits_; }
+        pattern do_pos_format() const override { return {{sign, value, none, symbol}}; }
+        pattern do_neg_format() const override { return {{sign, value, none, symbol}}; }
+        std::wstring symbol_;
+        int fracDigits_;
+    };
+    const auto with = [](Punct* punct) { return std::locale(std::locale::classic(), punct); };
+    EXPECT_TRUE(IsUsableTillLocale(with(new Punct(L"kr", 2))));
+    EXPECT_TRUE(IsUsableTillLocale(BuiltInDollarLocale()));
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"", 2))));
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"kr", 5))));
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"kr", -1))));
+    // "3.005": the symbol reads as a digit.
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"5", 2))));
 }
 
 }  // namespace

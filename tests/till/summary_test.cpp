@@ -47,8 +47,8 @@ TEST_F(SummaryTest, CountersAreNotGroupedButAmountsAre) {
 }
 
 TEST_F(SummaryTest, HasTenLineBreaksAndNineTabs) {
-    for (const std::locale& locale :
-         {dollars, till_test::InstalledLocale("fr_FR.UTF-8").value_or(dollars)}) {
+    REQUIRE_LOCALE(euros, "fr_FR.UTF-8");
+    for (const std::locale& locale : {dollars, euros}) {
         const std::string text = BuildSummaryText(state, locale);
         std::size_t pairs = 0;
         for (std::size_t at = text.find("\r\n"); at != std::string::npos;

@@ -1,19 +1,22 @@
 // What the till tests share: a short way to write an amount, the limits of
-// its count, and the locales the tests pin. A test that needs a locale which
-// is not installed skips itself; the test script generates the ones listed
-// here.
+// its count, a UTF-8 check, a fixture that restores the locale variables, and
+// REQUIRE_LOCALE for a pinned locale (tests/test_locales.h):
+// missing, it fails the test under CTest and skips it when run by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <locale>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/test_locales.h"
 #include "till/currency.h"
 
 namespace till_test {
@@ -26,24 +29,68 @@ inline till::Currency C(std::int64_t count) {
     return till::Currency::FromCount(count);
 }
 
-inline std::optional<std::locale> InstalledLocale(const std::string& name) {
-    try {
-        return std::locale(name);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
+inline bool IsValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
     }
+    return true;
 }
 
-inline const std::vector<std::string>& NamedTestLocales() {
-    static const std::vector<std::string> names = {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
-                                                   "ja_JP.UTF-8", "ar_KW.UTF-8", "de_CH.UTF-8"};
-    return names;
+// The pinned locale `name`; when it is missing, a failure under CTest or a
+// note by hand, and nullopt.
+inline std::optional<std::locale> PinnedLocale(const std::string& name) {
+    std::optional<std::locale> locale = test_locales::Installed(name);
+    if (!locale && test_locales::Required()) {
+        ADD_FAILURE() << test_locales::MissingMessage(name);
+    } else if (!locale) {
+        std::cout << "skipping: " << test_locales::MissingMessage(name) << "\n";
+    }
+    return locale;
 }
+
+// Saves the locale variables before a test and puts them back after it.
+class LocaleEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    void TearDown() override { Set(saved_); }
+    using Variables = std::vector<std::pair<const char*, std::optional<std::string>>>;
+    static void Set(const Variables& variables) {
+        for (const auto& [name, value] : variables) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    static constexpr const char* kNames[] = {"LC_ALL",   "LC_MONETARY", "LANG",
+                                             "LC_CTYPE", "LC_NUMERIC",  "LC_TIME"};
+    Variables saved_;
+};
 
 }  // namespace till_test
 
-#define REQUIRE_LOCALE(var, name)                                   \
-    const auto var##_optional = ::till_test::InstalledLocale(name); \
-    if (!var##_optional)                                            \
-        GTEST_SKIP() << "locale not installed: " << (name);         \
+// Binds `var` to the pinned locale `name`, or ends the test: failed under
+// CTest, skipped by hand.
+#define REQUIRE_LOCALE(var, name)                                \
+    const auto var##_optional = ::till_test::PinnedLocale(name); \
+    if (!var##_optional)                                         \
+        GTEST_SKIP() << ::test_locales::MissingMessage(name);    \
     const std::locale& var = *var##_optional

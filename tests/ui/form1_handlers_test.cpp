@@ -22,16 +22,6 @@ const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel"
 const QString kTwoErrors =
     QStringLiteral("1. There is no Movie Title. \r\n2. Please select a Movie Format. ");
 
-std::optional<std::locale> LocaleNamed(const QString& name) {
-    if (name == QStringLiteral("built-in"))
-        return till::BuiltInDollarLocale();
-    try {
-        return std::locale(name.toStdString());
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 class Form1HandlersTest : public WindowTest {
@@ -134,9 +124,9 @@ private slots:
         QFETCH(bool, newRelease);
         QFETCH(bool, member);
         QFETCH(QStringList, amounts);
-        const auto pinned = LocaleNamed(locale);
-        if (!pinned)
-            QSKIP("locale not installed");
+        std::optional<std::locale> pinned = till::BuiltInDollarLocale();
+        if (locale != QStringLiteral("built-in"))
+            QUENNET_REQUIRE_LOCALE(pinned, locale.toStdString());
         QVERIFY(Open(*pinned));
 
         Type(QStringLiteral("Alien"));
@@ -448,6 +438,38 @@ private slots:
                  qPrintable(report.prompt));
         QCOMPARE(window->Ledger(), before);
         QCOMPARE(Amounts(), amountsBefore);
+    }
+
+    // Any other failure of the till logic is reported and ends the program in
+    // the same way; here a locale that shows seven decimal places, which the
+    // money text refuses.
+    void unexpectedFailureEndsTheProgram_data() {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("Calculate") << "cmdCalculate";
+        QTest::newRow("Summary") << "cmdSummary";
+    }
+
+    void unexpectedFailureEndsTheProgram() {
+        QFETCH(QString, press);
+        struct SevenPlaces : std::moneypunct<wchar_t, false> {
+            int do_frac_digits() const override { return 7; }
+            string_type do_curr_symbol() const override { return L"$"; }
+        };
+        QVERIFY(Open(std::locale(std::locale::classic(), new SevenPlaces)));
+        Type(QStringLiteral("Alien"));
+        Click("optDVD");
+        const till::TillState before = window->Ledger();
+        const int status = RunEventLoop([&] { Click(qPrintable(press)); });
+        QCOMPARE(status, 1);
+        QCOMPARE(seam.calls.size(), std::size_t(1));
+        const MessageCall& report = seam.calls.back();
+        QCOMPARE(report.style, MessageStyle::Critical);
+        const QString what = press == QStringLiteral("cmdCalculate") ? "Calculate" : "Summary";
+        QCOMPARE(report.prompt, what + QStringLiteral(" failed: locale shows an unsupported number "
+                                                      "of decimal places. Quennet must close; the "
+                                                      "totals of this run are lost."));
+        QCOMPARE(window->Ledger(), before);
+        QCOMPARE(Amounts(), (QStringList{"", "", ""}));
     }
 };
 

@@ -1,8 +1,9 @@
 // The real window under the locale its environment chooses: CTest runs this
 // program once per entry of a matrix of LANG values (unset, C, POSIX, C.UTF-8,
-// a locale that does not exist, and installed ones), with every LC_* variable
-// cleared. The window is built without a pinned locale, so it writes amounts
-// in till::TillLocale(). A member's DVD new release must show the locale's
+// a locale that does not exist, and the pinned ones of tests/test_locales.txt,
+// each of which must have its texts here), with every LC_* variable cleared,
+// and once more with LC_TIME naming a missing locale. The window is built without a pinned locale,
+// so it writes amounts in till::TillLocale(). A member's DVD new release must show the locale's
 // texts of 3.00, 0.30 and 2.70 (rounded to its decimal places), and the
 // Summary amounts must read back as the order's values.
 #include <QCheckBox>
@@ -43,17 +44,10 @@ const KnownLocale kKnownLocales[] = {
     {"fr_FR.UTF-8", false, "3,00 \u20AC", "0,30 \u20AC", "2,70 \u20AC"},
     {"ja_JP.UTF-8", false, "\uFFE53", "\uFFE50", "\uFFE53"},
     {"ar_KW.UTF-8", false, "\u062F.\u0643. 3.000", "\u062F.\u0643. 0.300", "\u062F.\u0643. 2.700"},
+    {"de_CH.UTF-8", false, "CHF 3.00", "CHF 0.30", "CHF 2.70"},
+    {"vi_VN.UTF-8", false, "3\u20AB", "0\u20AB", "3\u20AB"},
+    {"nn_NO.UTF-8", false, "kr 3,00", "kr 0,30", "kr 2,70"},
 };
-
-// The locale that decides the currency format, by the POSIX precedence.
-QString MonetaryLocaleName() {
-    for (const char* variable : {"LC_ALL", "LC_MONETARY", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty())
-            return value;
-    }
-    return QString();
-}
 
 const KnownLocale* Known(const QString& name) {
     for (const KnownLocale& known : kKnownLocales) {
@@ -61,15 +55,6 @@ const KnownLocale* Known(const QString& name) {
             return &known;
     }
     return nullptr;
-}
-
-bool Installed(const QString& name) {
-    try {
-        std::locale(name.toStdString());
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
 }
 
 // `count` rounded to `places` decimals, halves away from zero; counts here
@@ -134,10 +119,14 @@ private:
 
 private slots:
     void initTestCase() {
-        const QString name = MonetaryLocaleName();
+        for (const std::string& pinned : test_locales::PinnedNames())
+            QVERIFY2(Known(QString::fromStdString(pinned)), pinned.c_str());
+        const QString name = QString::fromStdString(till::MonetaryLocaleName());
         known = Known(name);
-        if (!name.isEmpty() && !(known && known->fallsBack) && !Installed(name))
-            QSKIP(qPrintable(name + " is not installed"));
+        if (!name.isEmpty() && !(known && known->fallsBack)) {
+            std::optional<std::locale> installed;
+            QUENNET_REQUIRE_LOCALE(installed, name.toStdString());
+        }
         qInfo("monetary locale: '%s'", qPrintable(name));
         const int places =
             std::use_facet<std::moneypunct<wchar_t>>(till::ChooseTillLocale()).frac_digits();
@@ -148,6 +137,7 @@ private slots:
 
     void itemShowsTheLocalesAmounts() {
         PriceMemberDvdNewRelease();
+        qInfo("labels: %s", qPrintable(Amounts().join(QStringLiteral(" | "))));
         QCOMPARE(Amounts(), (QStringList{Text(unitPrice), Text(discount), Text(amountDue)}));
         if (known) {
             QCOMPARE(Amounts(), (QStringList{QString::fromUtf8(known->unitPrice),

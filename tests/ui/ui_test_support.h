@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/test_locales.h"
 #include "till/currency_text.h"
 #include "ui/form1.h"
 #include "ui/message_box.h"
@@ -141,6 +142,17 @@ protected slots:
 };
 
 }  // namespace quennet_test
+
+// Binds `var` to the pinned locale `name` (a std::optional<std::locale>
+// declared before), or ends the test: failed under CTest, skipped by hand.
+#define QUENNET_REQUIRE_LOCALE(var, name)                        \
+    do {                                                         \
+        var = ::test_locales::Installed(name);                   \
+        if (!var && ::test_locales::Required())                  \
+            QFAIL(::test_locales::MissingMessage(name).c_str()); \
+        if (!var)                                                \
+            QSKIP(::test_locales::MissingMessage(name).c_str()); \
+    } while (false)
 
 // Qt Test's main, with the offscreen platform chosen before the application.
 #define QUENNET_UI_TEST_MAIN(TestObject)        \

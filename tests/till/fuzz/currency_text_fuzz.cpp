@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/test_locales.h"
 #include "till/currency.h"
 #include "till/currency_text.h"
 
@@ -30,19 +31,23 @@ struct NamedLocale {
     std::locale locale;
 };
 
-// A fixed list, so that a corpus file means the same locale on every machine;
-// a locale that is not installed here is replaced by the built-in dollars.
+// The built-in dollars, then the pinned locales in the order of
+// tests/test_locales.txt, so that a corpus file means the same locale on every
+// machine. Under CTest a missing one stops the run; run by hand, the built-in
+// dollars stand in for it.
 const std::vector<NamedLocale>& Locales() {
     static const std::vector<NamedLocale> locales = [] {
         std::vector<NamedLocale> list = {{"built-in", till::BuiltInDollarLocale()}};
-        for (const char* name : {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8",
-                                 "ar_KW.UTF-8", "de_CH.UTF-8"}) {
-            try {
-                list.push_back({name, std::locale(name)});
-            } catch (const std::runtime_error&) {
-                list.push_back(
-                    {std::string(name) + " (missing: built-in)", till::BuiltInDollarLocale()});
+        for (const std::string& name : test_locales::PinnedNames()) {
+            if (const std::optional<std::locale> locale = test_locales::Installed(name)) {
+                list.push_back({name, *locale});
+                continue;
             }
+            std::fprintf(stderr, "currency_text_fuzz: %s\n",
+                         test_locales::MissingMessage(name).c_str());
+            if (test_locales::Required())
+                std::abort();
+            list.push_back({name + " (missing: built-in)", till::BuiltInDollarLocale()});
         }
         return list;
     }();

@@ -5,11 +5,18 @@ Each file starts with the selector byte of the fuzz target: the locale's index
 in its list (bits 0-6) and the mode (bit 7: round trip). Parse seeds are the
 texts each locale writes, near-limit amounts on both sides of the range, and
 some texts that are not amounts; round-trip seeds are edge counts.
+
+The locales are the built-in dollars and then those of tests/test_locales.txt,
+in its order, named here without their charset.
 """
 import pathlib
 import struct
 
-LOCALES = ["built-in", "en_US", "de_DE", "fr_FR", "ja_JP", "ar_KW", "de_CH"]
+HERE = pathlib.Path(__file__).resolve().parent
+PINNED = [line.split(".")[0]
+          for line in (HERE.parent.parent / "test_locales.txt").read_text().splitlines()
+          if line and not line.startswith("#")]
+LOCALES = ["built-in"] + PINNED
 NNBSP = "\u202f"
 DINAR = "\u062f.\u0643."
 YEN = "\uffe5"
@@ -34,7 +41,14 @@ TEXTS = {
     "de_CH": ["CHF 0.00", "CHF 3.00", f"CHF- 1{APOSTROPHE}234.56",
               f"CHF 922{APOSTROPHE}337{APOSTROPHE}203{APOSTROPHE}685{APOSTROPHE}477.58",
               f"CHF- 922{APOSTROPHE}337{APOSTROPHE}203{APOSTROPHE}685{APOSTROPHE}477.59"],
+    # The symbol after the value when positive, before it when negative.
+    "vi_VN": ["0\u20ab", "3\u20ab", "-\u20ab1.235", "922.337.203.685.477\u20ab",
+              "-\u20ab922.337.203.685.478"],
+    "nn_NO": ["kr 0,00", "kr 3,00", f"-kr1{NNBSP}234,56",
+              f"kr 922{NNBSP}337{NNBSP}203{NNBSP}685{NNBSP}477,58",
+              f"-kr922{NNBSP}337{NNBSP}203{NNBSP}685{NNBSP}477,59"],
 }
+assert set(TEXTS) == set(LOCALES), "a text for every locale of test_locales.txt"
 TEXT_LABELS = ["zero", "price", "negative", "largest", "past-smallest"]
 
 # Texts that are not amounts of the locale, as bytes.
@@ -56,7 +70,7 @@ JUNK = [
 INT64_MAX = 2**63 - 1
 INT64_MIN = -(2**63)
 # Half of the last shown place: 0.005 under two places, 0.5 under none.
-HALF = {"ja_JP": 5000, "ar_KW": 5}
+HALF = {"ja_JP": 5000, "vi_VN": 5000, "ar_KW": 5}
 
 
 def write(directory, name, data):
@@ -64,7 +78,7 @@ def write(directory, name, data):
 
 
 def main():
-    directory = pathlib.Path(__file__).resolve().parent / "corpus"
+    directory = HERE / "corpus"
     directory.mkdir(exist_ok=True)
     for old in directory.iterdir():
         old.unlink()

@@ -1,0 +1,208 @@
+// Every amount the three amount labels can show, in every locale the C
+// library loads from LOCPATH (as the till would choose it), fits its label at
+// the scale the test runs under (QT_SCALE_FACTOR): the whole text is painted
+// inside the border, in the label's own font where that fits and otherwise in
+// one shrunk no further than needed. Whether the text is whole is judged from
+// pixels: its ink in the label against its ink drawn alone on a wide canvas.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSet>
+#include <QStyle>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "tests/ui/ui_test_support.h"
+#include "till/currency_text.h"
+#include "till/tariff.h"
+#include "ui/toolkit.h"
+
+using namespace quennet_test;
+
+namespace {
+
+// Leftmost and rightmost columns with ink, -1 when there is none, of the
+// part of `image` that lies `inset` pixels inside its edges.
+std::pair<int, int> InkColumns(const QImage& image, int inset = 0) {
+    int first = -1, last = -1;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = inset; y < rgb.height() - inset; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = inset; x < rgb.width() - inset; ++x) {
+            if (qGray(row[x]) < 160) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The ink width, in device pixels, of `text` drawn in `font` at `ratio`.
+int InkWidth(const QString& text, const QFont& font, qreal ratio) {
+    QImage canvas(QSize(400, 50) * ratio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(50, 0, 300, 50), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.end();
+    const auto [first, last] = InkColumns(canvas);
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The texts of the amounts the labels show: the unit prices and the amounts
+// due (the same without a discount), the member discounts and amounts due,
+// and zero.
+QSet<QString> LabelTexts(const std::locale& locale) {
+    QSet<QString> texts = {QString::fromStdString(till::FormatCurrencyText({}, locale))};
+    for (const till::Currency price : {till::PRICE_DVD_NEW_RELEASE, till::PRICE_DVD_REGULAR,
+                                       till::PRICE_VCR_NEW_RELEASE, till::PRICE_VCR_REGULAR}) {
+        const till::Currency unit = till::RoundToDisplay(price, locale);
+        const till::Currency discount =
+            till::RoundToDisplay(unit * till::MEMBER_DISCOUNT_RATE, locale);
+        for (const till::Currency amount : {unit, discount, unit - discount})
+            texts << QString::fromStdString(till::FormatCurrencyText(amount, locale));
+    }
+    return texts;
+}
+
+}  // namespace
+
+class AmountFitTest : public WindowTest {
+    Q_OBJECT
+
+private:
+    // Fails the test unless `label` paints `text` whole and in the largest
+    // font that allows it.
+    void VerifyFits(quennet::AmountLabel* label, const QString& text) {
+        label->setText(text);
+        const QFont normal = label->font();
+        const QFont shown = label->ShownFont();
+        const QImage image = label->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int border = qRound(ratio);
+        const int whole = InkWidth(text, shown, ratio);
+        if (whole == 0) {
+            // No font here draws its script: nothing to measure.
+            undrawable << text;
+            return;
+        }
+        const auto [first, last] = InkColumns(image, border);
+        QVERIFY2(first >= 0, qPrintable(text));
+        // A glyph may fall a pixel either way; a cut one loses more.
+        QVERIFY2(last - first + 1 >= whole - 1,
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels of ink inside the border at %4 pt")
+                                .arg(text)
+                                .arg(last - first + 1)
+                                .arg(whole)
+                                .arg(shown.pointSizeF())));
+        QVERIFY2(first > border && last < image.width() - 1 - border,
+                 qPrintable(text + QStringLiteral(": ink on the border")));
+        if (shown == normal) {
+            ++kept;
+            return;
+        }
+        ++shrunk;
+        smallest = std::min(smallest, shown.pointSizeF());
+        // The room QLabel leaves a framed label's text, in device pixels.
+        const qreal room =
+            (label->contentsRect().width() - label->fontMetrics().horizontalAdvance(u'x') / 2) *
+            ratio;
+        // Shrunk only where the label's font leaves the text too little room,
+        // and then still filling most of it.
+        QVERIFY2(InkWidth(text, normal, ratio) > room - 2 * ratio,
+                 qPrintable(text + QStringLiteral(": shrunk though it fits")));
+        QVERIFY2(whole > 0.85 * room, qPrintable(text + QStringLiteral(": shrunk too far")));
+    }
+
+    int kept = 0;
+    int shrunk = 0;
+    QSet<QString> undrawable;
+    qreal smallest = 100;
+
+private slots:
+    // Noto fonts from the build tree for the scripts of currency symbols that
+    // Liberation and DejaVu lack.
+    void initTestCase() {
+        // Qt warns of every font it passes over for a script, thousands of
+        // times here; other messages go on to Qt Test.
+        static QtMessageHandler qtTest = nullptr;
+        qtTest = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (!message.contains(QStringLiteral("OpenType support missing")))
+                    qtTest(type, context, message);
+            });
+        const QDir fonts(qEnvironmentVariable("QUENNET_TEST_FONTS"));
+        int loaded = 0;
+        for (const QString& file : fonts.entryList(
+                 {"NotoSansDevanagari-*.ttf", "NotoSansSinhala-*.ttf", "NotoSansThaana-*.ttf",
+                  "NotoSansBengali-*.ttf", "NotoSansKhmer-*.ttf", "NotoSansTifinagh-Regular.ttf"}))
+            loaded += QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0;
+        if (loaded == 0 && test_locales::Required())
+            QFAIL(qPrintable("no fonts in QUENNET_TEST_FONTS=" + fonts.path()));
+        qInfo("%d fonts from %s", loaded, qPrintable(fonts.path()));
+    }
+
+    // The dollars and the euros of de_DE fit in the label's own font.
+    void commonAmountsKeepTheLabelsFont() {
+        auto* label = W<quennet::AmountLabel>("lblTotalAmount");
+        for (const char* text : {"$0.00", "$3.00", "$2.70", "3,00 \u20AC", "0,18 \u20AC"}) {
+            label->setText(QString::fromUtf8(text));
+            QCOMPARE(label->ShownFont(), label->font());
+        }
+    }
+
+    // Through the handlers: ar_KW's dinars, which the label's own font cuts.
+    void calculateShowsTheWholeAmount() {
+        std::optional<std::locale> dinars;
+        QUENNET_REQUIRE_LOCALE(dinars, "ar_KW.UTF-8");
+        QVERIFY(Open(till::TillLocaleNamed("ar_KW.UTF-8")));
+        W<QLineEdit>("txtMovieTitle")->setText(QStringLiteral("Alien"));
+        W<QAbstractButton>("optDVD")->click();
+        W<QAbstractButton>("chkNewRelease")->click();
+        W<QAbstractButton>("cmdCalculate")->click();
+        auto* label = W<quennet::AmountLabel>("lblUnitPrice");
+        QCOMPARE(label->text(), QStringLiteral("\u062F.\u0643. 3.000"));
+        QVERIFY(label->ShownFont().pointSizeF() < label->font().pointSizeF());
+        VerifyFits(label, label->text());
+    }
+
+    void everyLocalesAmountsFit() {
+        const std::vector<std::string> names = test_locales::LocpathLocales();
+        if (names.empty() && !test_locales::Required())
+            QSKIP("no locales: point LOCPATH at build/<preset>/locales-all/usr/lib/locale");
+        QSet<QString> checked;
+        for (const std::string& name : names) {
+            for (const QString& text : LabelTexts(till::TillLocaleNamed(name))) {
+                if (checked.contains(text))
+                    continue;
+                checked << text;
+                // The three labels share size and font: one stands for all.
+                VerifyFits(W<quennet::AmountLabel>("lblTotalAmount"), text);
+                if (QTest::currentTestFailed()) {
+                    qInfo("in %s", name.c_str());
+                    return;
+                }
+            }
+        }
+        qInfo(
+            "%zu locales, %lld distinct texts: %d shown in the label's font, %d shrunk "
+            "(smallest %.2f pt)",
+            names.size(), static_cast<long long>(checked.size()), kept, shrunk, smallest);
+        if (!undrawable.isEmpty()) {
+            qInfo("no font draws %lld texts: %s", static_cast<long long>(undrawable.size()),
+                  qPrintable(QStringList(undrawable.begin(), undrawable.end()).join(" | ")));
+        }
+        QVERIFY(!names.empty());
+    }
+};
+
+QUENNET_UI_TEST_MAIN(AmountFitTest)
+#include "amount_fit_test.moc"
