@@ -10,6 +10,7 @@
 #include "till/currency.h"
 #include "till/currency_text.h"
 #include "till/ledger.h"
+#include "ui/accessibility.h"
 #include "ui/message_box.h"
 
 class QCheckBox;
@@ -62,6 +63,7 @@ private:
     void cmdExit_Click();
 
     void NudgeTitle();
+    void SpeakResults(QWidget* holder);
     QString CurrencyText(till::Currency amount) const;
     MessageResult Show(const QString& prompt, MessageStyle style, const QString& title = {});
     template <typename Step>
@@ -70,6 +72,7 @@ private:
     till::TillState ledger_;
     MessageSeam showMessage_;
     std::locale locale_;
+    SpokenResults spokenResults_;
 
     QGroupBox* Frame3 = nullptr;
     QCheckBox* chkMember = nullptr;

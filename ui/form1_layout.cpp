@@ -65,6 +65,7 @@ Form1::Form1(MessageSeam showMessage, std::locale locale)
 }
 
 void Form1::BuildWindow() {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowCaption);
     // The toolkit's default font of every control that names none.
@@ -117,7 +118,10 @@ void Form1::BuildAmounts() {
     lblPriceList = Make<ClickableLabel>(this, "lblPriceList", TwipsRect(360, 2880, 2895, 375));
     lblPriceList->setFont(ArialFont(8.25, false));
     lblPriceList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblPriceList->setAccessibleDescription(QStringLiteral("Price list; click to show or hide"));
+    // Its name while empty, and the hint a sighted clerk gets by pointing at
+    // the blank strip.
+    lblPriceList->setAccessibleName(QStringLiteral("Price list"));
+    lblPriceList->setToolTip(QStringLiteral("Click to show or hide the price list"));
 
     const struct {
         QLabel** label;
@@ -178,6 +182,10 @@ void Form1::ConnectHandlers() {
     connect(cmdOrderComplete, &QPushButton::clicked, this, &Form1::cmdOrderComplete_Click);
     connect(cmdSummary, &QPushButton::clicked, this, &Form1::cmdSummary_Click);
     connect(cmdExit, &QPushButton::clicked, this, &Form1::cmdExit_Click);
+
+    auto* chooser = new ChooseOnAccessKey(this);
+    optDVD->installEventFilter(chooser);
+    optVCR->installEventFilter(chooser);
 
     // Enter and Esc reach the controls first; RouteKey gives them their
     // window-wide meaning.

@@ -74,6 +74,10 @@ bool WrappingCheckBox::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
 }
 
+void ClickableLabel::click() {
+    emit clicked();
+}
+
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
     event->setAccepted(event->button() == Qt::LeftButton);
 }

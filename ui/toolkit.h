@@ -56,6 +56,9 @@ class ClickableLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // Reports a click, as a click in the box does.
+    void click();
+
 signals:
     void clicked();
 
