@@ -103,6 +103,12 @@ void SetSpokenDescription(QWidget* widget, const QString& description) {
 #endif
 }
 
+void Announce(QWidget* widget, const QString& text) {
+    const QString own = widget->accessibleDescription();
+    SetSpokenDescription(widget, text);
+    SetSpokenDescription(widget, own);
+}
+
 void SpokenResults::Show(QWidget* holder, const QStringList& parts) {
     const QString text = parts.join(QStringLiteral(". "));
     if (holder_ && holder_ != holder)
@@ -123,6 +129,13 @@ bool ChooseOnAccessKey::eventFilter(QObject* watched, QEvent* event) {
     // The chosen button stays chosen; the click reports the choice to the
     // window's handler.
     button->click();
+    // The handler may have sent the focus on at once, before a screen reader
+    // announced the button; the choice is then announced where the focus is.
+    QWidget* focus = button->window()->focusWidget();
+    if (focus && focus != button) {
+        const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        Announce(focus, name + QStringLiteral(" selected"));
+    }
     return true;
 }
 

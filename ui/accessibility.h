@@ -6,7 +6,8 @@
 // focus (SpokenResults), which a screen reader speaks at once and again when
 // the clerk comes back to that control. An option button's access key
 // chooses the button before it takes the focus (ChooseOnAccessKey), so that
-// the focus is announced as selected.
+// the focus is announced as selected, or the choice is announced (Announce)
+// where the focus went on to.
 #pragma once
 
 #include <QObject>
@@ -26,6 +27,11 @@ void InstallAccessibleInterfaces();
 // the new text, so that a screen reader on the widget speaks it.
 void SetSpokenDescription(QWidget* widget, const QString& description);
 
+// Qt 6.4 has no announcement event: the text is spoken as a new description
+// of `widget`, which should have the focus, and the widget's own description
+// is restored at once (a screen reader says nothing for an empty one).
+void Announce(QWidget* widget, const QString& text);
+
 // The texts that the window currently shows as results, spoken on one
 // control: the parts are joined into the description of `holder`, and the
 // control that held them before loses them.
@@ -41,7 +47,8 @@ private:
 // Installed on option buttons: an access key chooses the button, then gives
 // it the focus, then clicks it, all at once. Qt's own handling focuses the
 // button first and chooses it 100 ms later, so a screen reader announces it
-// as not selected and says nothing when it becomes selected.
+// as not selected and says nothing when it becomes selected. When the click
+// sends the focus on (to the empty title box), the choice is announced there.
 class ChooseOnAccessKey : public QObject {
     Q_OBJECT
 public:
