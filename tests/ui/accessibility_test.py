@@ -18,7 +18,7 @@
 
 import sys
 
-from atspi_desktop import Failure, desktop, load_pyatspi, poll, prerequisites
+from atspi_desktop import Failure, desktop, load_pyatspi, main, poll
 
 WINDOW_CAPTION = "   Quennet"
 STARTUP_TIMEOUT = 20.0
@@ -265,16 +265,5 @@ def run(till_path):
         return 0
 
 
-def main(argv):
-    till_path = prerequisites(argv, __file__, {})
-    if isinstance(till_path, int):
-        return till_path
-    try:
-        return run(till_path)
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main(sys.argv, __file__, {}, run))

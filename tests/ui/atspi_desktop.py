@@ -192,10 +192,22 @@ def load_pyatspi(env):
     return pyatspi
 
 
-def prerequisites(argv, script, tools):
-    """Checks the command line and what the test needs. Returns the till's
-    path, or an exit status when the test cannot run. `tools` maps each
-    command it needs beyond the desktop's own to its Debian package."""
+def main(argv, script, tools, run):
+    """A test's entry: checks the command line and what the test needs, then
+    returns run(path of the till), or the exit status of a test that cannot
+    run. `tools` maps each command it needs beyond the desktop's own to its
+    Debian package."""
+    till_path = _prerequisites(argv, script, tools)
+    if isinstance(till_path, int):
+        return till_path
+    try:
+        return run(till_path)
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+
+
+def _prerequisites(argv, script, tools):
     if len(argv) != 2:
         print(f"usage: {SYSTEM_PYTHON} {argv[0]} PATH/TO/quennet", file=sys.stderr)
         return 1

@@ -20,11 +20,11 @@ import sys
 import threading
 import tty
 
-from atspi_desktop import Failure, desktop, load_pyatspi, poll, prerequisites
+from atspi_desktop import Failure, desktop, load_pyatspi, main, poll
 
 TOOLS = {"orca": "orca", "openbox": "openbox", "xdotool": "xdotool"}
 START_TIMEOUT = 30.0
-SPEECH_TIMEOUT = 10.0
+STEP_TIMEOUT = 10.0
 # Orca with every voice but no synthesiser: it logs what it would say.
 ORCA_SETTINGS = {"speechServerFactory": "none", "speechFactoryModules": [],
                  "enableSpeech": True, "enableBraille": False, "enableSound": False}
@@ -81,7 +81,7 @@ class Orca:
         """Marks the start of a step: what Orca says next is its speech."""
         self.start = len(self.heard())
 
-    def wait(self, what, probe, timeout=SPEECH_TIMEOUT):
+    def wait(self, what, probe, timeout=STEP_TIMEOUT):
         """Waits until probe(utterances of this step) is true; returns them."""
         def check():
             if self.proc.poll() is not None:
@@ -140,7 +140,7 @@ def find(pyatspi, window, role, name):
         window.clearCache()
         return pyatspi.findDescendant(window, lambda a: a.getRole() == role and a.name == name)
 
-    found = poll(probe, SPEECH_TIMEOUT)
+    found = poll(probe, STEP_TIMEOUT)
     if found is None:
         raise Failure(f"no {role} named {name!r} in the window")
     return found
@@ -151,8 +151,8 @@ def find_window(pyatspi, till, procs):
         if till.poll() is not None:
             raise Failure(f"the till exited with status {till.returncode}"
                           + procs.log_tail("quennet"))
-        desktop_ = pyatspi.Registry.getDesktop(0)
-        for app in desktop_:
+        root = pyatspi.Registry.getDesktop(0)
+        for app in root:
             for window in app or []:
                 if window is not None and window.name == "   Quennet":
                     return window
@@ -165,14 +165,14 @@ def find_window(pyatspi, till, procs):
     return window
 
 
-def has_state(pyatspi, accessible, state):
+def has_state(accessible, state):
     accessible.clearCache()
     return accessible.getState().contains(state)
 
 
 def wait_until(what, probe):
-    if not poll(probe, SPEECH_TIMEOUT):
-        raise Failure(f"waited {SPEECH_TIMEOUT:g} s in vain for {what}")
+    if not poll(probe, STEP_TIMEOUT):
+        raise Failure(f"waited {STEP_TIMEOUT:g} s in vain for {what}")
 
 
 def wait_until_cleared(pyatspi, window):
@@ -180,7 +180,7 @@ def wait_until_cleared(pyatspi, window):
     calculate = find(pyatspi, window, pyatspi.ROLE_PUSH_BUTTON, "Calculate")
     title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
     wait_until("Clear For Next Item to enable Calculate and empty the title",
-               lambda: has_state(pyatspi, calculate, pyatspi.STATE_SENSITIVE)
+               lambda: has_state(calculate, pyatspi.STATE_SENSITIVE)
                and title.queryText().characterCount == 0)
 
 
@@ -209,14 +209,16 @@ def run(till_path):
             # the title and Enter there, where the focus stays.
             orca.step()
             clerk.key("alt+d")
-            orca.wait_for("DVD selected")
+            heard["Alt+D, the title box empty"] = orca.wait_for("DVD selected")
             clerk.key("alt+n")
             new_release = find(pyatspi, window, pyatspi.ROLE_CHECK_BOX, "New Release")
             title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
             wait_until("New Release to be ticked and the focus back in the title box",
-                       lambda: has_state(pyatspi, new_release, pyatspi.STATE_CHECKED)
-                       and has_state(pyatspi, title, pyatspi.STATE_FOCUSED))
+                       lambda: has_state(new_release, pyatspi.STATE_CHECKED)
+                       and has_state(title, pyatspi.STATE_FOCUSED))
+            orca.step()
             clerk.type("Alien")
+            orca.wait_for("n ")  # Orca's echo of the last key typed
             orca.step()
             clerk.key("Return")
             heard["a new-release DVD, Enter in the title box"] = orca.wait_for(ITEM_DVD)
@@ -228,7 +230,7 @@ def run(till_path):
             orca.step()
             clerk.type("Heat")
             clerk.key("alt+v")
-            orca.wait_for("VCR.", "selected radio button")
+            heard["Alt+V, a title typed"] = orca.wait_for("VCR.", "selected radio button")
             orca.step()
             clerk.click(pyatspi, find(pyatspi, window, pyatspi.ROLE_PUSH_BUTTON, "Calculate"))
             heard["a regular VCR, a click on Calculate"] = orca.wait(
@@ -280,16 +282,5 @@ def run(till_path):
     return 0
 
 
-def main(argv):
-    till_path = prerequisites(argv, __file__, TOOLS)
-    if isinstance(till_path, int):
-        return till_path
-    try:
-        return run(till_path)
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main(sys.argv, __file__, TOOLS, run))
