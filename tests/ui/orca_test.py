@@ -38,6 +38,7 @@ ENTRY_ERRORS = ["1. There is no Movie Title.", "2. Please select a Movie Format.
 SUMMARY_LINES = ["DVD Regular:\t0", "VCR Regular:\t1", "DVD New Release:\t1",
                  "VCR New Release:\t0", "Unit Count:\t2", "Total Amount:\t$4.80",
                  "Member Count:\t0", "Customer Count:\t0", "Running Total:\t$0.00"]
+CONFIRMATION = ["Yes For Next Customer.", "No to cancel"]
 
 
 class Orca:
@@ -184,6 +185,17 @@ def wait_until_cleared(pyatspi, window):
                and title.queryText().characterCount == 0)
 
 
+def type_title(pyatspi, window, clerk, text):
+    """Types the title and waits until the title box holds it. While a
+    screen reader listens to keys, Qt hands typed keys to the window only
+    once the screen reader has let them pass, but acts on an access key at
+    once, so an access key pressed next could overtake the title."""
+    clerk.type(text)
+    title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
+    wait_until(f"the title box to hold {text!r}",
+               lambda: title.queryText().getText(0, -1) == text)
+
+
 def run(till_path):
     heard = {}
     with desktop("quennet-orca-") as (procs, env, workdir):
@@ -217,7 +229,7 @@ def run(till_path):
                        lambda: has_state(new_release, pyatspi.STATE_CHECKED)
                        and has_state(title, pyatspi.STATE_FOCUSED))
             orca.step()
-            clerk.type("Alien")
+            type_title(pyatspi, window, clerk, "Alien")
             orca.wait_for("n ")  # Orca's echo of the last key typed
             orca.step()
             clerk.key("Return")
@@ -228,7 +240,7 @@ def run(till_path):
             clerk.key("alt+c")
             wait_until_cleared(pyatspi, window)
             orca.step()
-            clerk.type("Heat")
+            type_title(pyatspi, window, clerk, "Heat")
             clerk.key("alt+v")
             heard["Alt+V, a title typed"] = orca.wait_for("VCR.", "selected radio button")
             orca.step()
@@ -254,20 +266,21 @@ def run(till_path):
             action.doAction(names.index("Press"))
             find(pyatspi, window, pyatspi.ROLE_LABEL, "Price list")
 
-            # An entry error and the Summary are read in full.
-            orca.step()
-            clerk.key("Return")
-            heard["an entry error"] = orca.wait(
-                f"the entry errors {ENTRY_ERRORS}",
-                lambda said: all(any(e in u for u in said) for e in ENTRY_ERRORS))
-            clerk.key("Return")
-            orca.wait_for("Movie Title text.")
-            orca.step()
-            clerk.key("alt+s")
-            heard["the Summary"] = orca.wait(
-                "every line of the Summary",
-                lambda said: all(any(line in u for u in said) for line in SUMMARY_LINES))
-            clerk.key("Return")
+            # An entry error, the Summary and the confirmation are read in
+            # full. The focus is back in the title box once each box closes.
+            def read_box(key, what, texts):
+                orca.step()
+                clerk.key(key)
+                heard[what] = orca.wait(
+                    f"{what}: {texts}",
+                    lambda said: all(any(text in u for u in said) for text in texts))
+                orca.step()
+                clerk.key("Return")
+                orca.wait_for("Movie Title text.")
+
+            read_box("Return", "an entry error", ENTRY_ERRORS)
+            read_box("alt+s", "the Summary", SUMMARY_LINES)
+            read_box("alt+o", "the confirmation", CONFIRMATION)
         except Failure as failure:
             print(f"FAIL: {failure}")
             print("Orca said, from the start:")
