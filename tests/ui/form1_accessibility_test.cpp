@@ -24,15 +24,21 @@ QAccessibleInterface* Interface(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// Records whether a button was chosen when it took the focus.
+// Records what a control showed (`look`) each time it took the focus.
 class FocusInWatcher : public QObject {
 public:
+    explicit FocusInWatcher(std::function<QString(QWidget*)> look) : look_(std::move(look)) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn)
-            checkedAtFocusIn << static_cast<QRadioButton*>(watched)->isChecked();
+            seen << look_(static_cast<QWidget*>(watched));
         return false;
     }
-    QList<bool> checkedAtFocusIn;
+
+    QStringList seen;
+
+private:
+    std::function<QString(QWidget*)> look_;
 };
 
 }  // namespace
@@ -159,20 +165,35 @@ private slots:
         QCOMPARE(Described(), QStringList());
     }
 
+    // The amounts reach the control that takes the focus from Calculate before
+    // the focus does, so that a screen reader says them once, with it.
+    void amountsArriveBeforeTheFocus() {
+        Type(QStringLiteral("Heat"));
+        ClickIndicator(W("optVCR"));
+        FocusInWatcher watcher([](QWidget* control) { return control->accessibleDescription(); });
+        W("cmdClear")->installEventFilter(&watcher);
+        ClickThroughWindow(W("cmdCalculate"));
+        QCOMPARE(watcher.seen,
+                 QStringList("Unit Price $1.80. Member Discount $0.00. Total Amount Due $1.80"));
+    }
+
     // The access key chooses the button before the focus reaches it, and the
     // window's handler still runs: with no title typed it sends the focus
-    // back to the title box.
+    // back to the title box (where the choice is announced; orca_test.py
+    // hears it).
     void accessKeyChoosesTheOptionBeforeFocusingIt() {
         for (const bool titled : {true, false}) {
             Open(till::BuiltInDollarLocale());
             if (titled)
                 Type(QStringLiteral("Alien"));
             auto* dvd = W<QRadioButton>("optDVD");
-            FocusInWatcher watcher;
+            FocusInWatcher watcher([](QWidget* control) {
+                return static_cast<QRadioButton*>(control)->isChecked() ? "chosen" : "not chosen";
+            });
             dvd->installEventFilter(&watcher);
             PressKey(*window, Qt::Key_D, Qt::AltModifier);
             QVERIFY(dvd->isChecked());
-            QCOMPARE(watcher.checkedAtFocusIn, QList<bool>{true});
+            QCOMPARE(watcher.seen, QStringList("chosen"));
             QCOMPARE(FocusName(),
                      titled ? QStringLiteral("optDVD") : QStringLiteral("txtMovieTitle"));
             dvd->removeEventFilter(&watcher);
