@@ -5,7 +5,9 @@
 # that this test reads; the checks are on the lines Orca logs as
 # "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse click,
 # chooses each format by its access key, opens the price list through its
-# AT-SPI action and meets an entry error and the Summary.
+# AT-SPI action and meets an entry error, the Summary and the Yes/No
+# question. Orca will not start beside another Orca of the same user, so a
+# screen reader of one's own must be stopped for the test.
 #
 # Usage: /usr/bin/python3 orca_test.py PATH/TO/quennet
 #
@@ -25,7 +27,7 @@ from atspi_desktop import Failure, desktop, load_pyatspi, main, poll
 TOOLS = {"orca": "orca", "openbox": "openbox", "xdotool": "xdotool"}
 START_TIMEOUT = 30.0
 STEP_TIMEOUT = 10.0
-# Orca with every voice but no synthesiser: it logs what it would say.
+# Orca with speech on but no synthesiser: it logs what it would say.
 ORCA_SETTINGS = {"speechServerFactory": "none", "speechFactoryModules": [],
                  "enableSpeech": True, "enableBraille": False, "enableSound": False}
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:voice=\S+\s*)?\{", re.S)
