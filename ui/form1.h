@@ -10,6 +10,7 @@
 #include "till/currency.h"
 #include "till/currency_text.h"
 #include "till/ledger.h"
+#include "ui/accessibility.h"
 #include "ui/message_box.h"
 
 class QCheckBox;
@@ -65,6 +66,7 @@ private:
     void cmdExit_Click();
 
     void NudgeTitle();
+    void SpeakResults(QWidget* holder);
     QString CurrencyText(till::Currency amount) const;
     MessageResult Show(const QString& prompt, MessageStyle style, const QString& title = {});
     template <typename Step>
@@ -76,6 +78,7 @@ private:
     // Set while a handler runs. Only a message box can bring input in then,
     // and that input neither acts on the window nor starts another handler.
     bool handlerRunning_ = false;
+    SpokenResults spokenResults_;
 
     QGroupBox* Frame3 = nullptr;
     QCheckBox* chkMember = nullptr;

@@ -57,8 +57,12 @@ void Form1::cmdCalculate_Click() {
         lblDiscount->setText(CurrencyText(charge.discount));
         lblTotalAmount->setText(CurrencyText(charge.amountDue));
         // Clear For Next Item is the clerk's next press, so the focus waits
-        // there rather than wherever Qt would move it.
-        if (focusWidget() == cmdCalculate)
+        // there rather than wherever Qt would move it. The control that keeps
+        // the focus is given the amounts before it takes it, so that a screen
+        // reader speaks them with it once.
+        const bool onCalculate = focusWidget() == cmdCalculate;
+        SpeakResults(onCalculate ? cmdClear : focusWidget());
+        if (onCalculate)
             cmdClear->setFocus();
         cmdCalculate->setEnabled(false);
     });
@@ -72,6 +76,7 @@ void Form1::cmdClear_Click() {
     lblDiscount->setText(QString());
     lblTotalAmount->setText(QString());
     cmdCalculate->setEnabled(true);
+    SpeakResults(txtMovieTitle);
     txtMovieTitle->setFocus();
 }
 
@@ -99,6 +104,7 @@ void Form1::lblPriceList_Click() {
     } else {
         lblPriceList->setText(FromUtf8(till::PRICE_LIST_TEXT));
     }
+    SpeakResults(focusWidget());
 }
 
 void Form1::cmdOrderComplete_Click() {
@@ -139,6 +145,22 @@ void Form1::cmdExit_Click() {
 void Form1::NudgeTitle() {
     if (txtMovieTitle->text().isEmpty())
         txtMovieTitle->setFocus();
+}
+
+// What the window shows beside its controls, as a screen reader speaks it on
+// `holder`: each amount after its caption, then the price list line by line.
+void Form1::SpeakResults(QWidget* holder) {
+    QStringList parts;
+    for (const QLabel* amount : {lblUnitPrice, lblDiscount, lblTotalAmount}) {
+        if (!amount->text().isEmpty())
+            parts << amount->accessibleDescription() + u' ' + amount->text();
+    }
+    if (!lblPriceList->text().isEmpty()) {
+        parts << lblPriceList->accessibleName();
+        for (const QString& line : lblPriceList->text().split(QStringLiteral("\r\n")))
+            parts << line.trimmed();
+    }
+    spokenResults_.Show(holder, parts);
 }
 
 QString Form1::CurrencyText(till::Currency amount) const {

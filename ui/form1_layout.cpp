@@ -66,6 +66,7 @@ Form1::Form1(MessageSeam showMessage, std::locale locale)
 }
 
 void Form1::BuildWindow() {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowCaption);
     // The toolkit's default font of every control that names none.
@@ -118,7 +119,10 @@ void Form1::BuildAmounts() {
     lblPriceList = Make<ClickableLabel>(this, "lblPriceList", TwipsRect(360, 2880, 2895, 375));
     lblPriceList->setFont(ArialFont(8.25, false));
     lblPriceList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblPriceList->setAccessibleDescription(QStringLiteral("Price list; click to show or hide"));
+    // Its name while empty, and the hint a sighted clerk gets by pointing at
+    // the blank strip.
+    lblPriceList->setAccessibleName(QStringLiteral("Price list"));
+    lblPriceList->setToolTip(QStringLiteral("Click to show or hide the price list"));
 
     const struct {
         QLabel** label;
@@ -203,8 +207,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     switch (event->type()) {
         case QEvent::Shortcut:
-            if (PressForAccessKey(watched, event))
+            if (PressForAccessKey(watched, event)) {
+                AnnounceChoice(static_cast<QWidget*>(watched));
                 return true;
+            }
             break;
         case QEvent::ShortcutOverride: {
             // A held access key repeats; keeping the repeats from Qt's

@@ -121,6 +121,11 @@ bool PressForAccessKey(QObject* receiver, QEvent* event) {
     // Two controls sharing a letter keep Qt's rule: the key cycles the focus.
     if (shortcut->isAmbiguous() || shortcut->key() != QKeySequence::mnemonic(button->text()))
         return false;
+    // An option button is chosen before it takes the focus, so that the focus
+    // arrives on a chosen button (a screen reader announces it as selected);
+    // the click then reports the choice to the window.
+    if (auto* option = qobject_cast<QRadioButton*>(button))
+        option->setChecked(true);
     if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
         button->setFocus(Qt::ShortcutFocusReason);
     button->click();
@@ -148,6 +153,10 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
 // The whole box takes the click, the wrapped second line included.
 bool WrappingCheckBox::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
+}
+
+void ClickableLabel::click() {
+    emit clicked();
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {

@@ -62,7 +62,8 @@ void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons);
 // Qt answers an access key with animateClick(), whose click arrives about
 // 100 ms later, behind any Enter, click or typing that followed. This takes
 // the access key event of a button (QEvent::Shortcut) and presses it at once,
-// moving the focus as Qt would. Returns whether it took the event.
+// moving the focus as Qt would; an option button is chosen before it takes the
+// focus. Returns whether it took the event.
 bool PressForAccessKey(QObject* receiver, QEvent* event);
 
 // An option button that takes the click anywhere in its box, as a check box
@@ -94,6 +95,9 @@ class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+
+    // Reports a click, as a click in the box does.
+    void click();
 
 signals:
     void clicked();

@@ -1,0 +1,301 @@
+#!/usr/bin/python3
+# The till as a clerk with a screen reader hears it: Orca itself runs beside
+# the till on a private desktop (atspi_desktop.py, with the openbox window
+# manager), with no speech synthesiser and its debug output on a terminal
+# that this test reads; the checks are on the lines Orca logs as
+# "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse click,
+# chooses each format by its access key, opens the price list through its
+# AT-SPI action and meets an entry error, the Summary and the Yes/No
+# question. Orca will not start beside another Orca of the same user, so a
+# screen reader of one's own must be stopped for the test.
+#
+# Usage: /usr/bin/python3 orca_test.py PATH/TO/quennet
+#
+# Exit status: 0 passed, 1 failed, 77 skipped because a prerequisite is
+# missing (run by hand only; under CTest that is a failure).
+
+import json
+import os
+import re
+import subprocess
+import sys
+import threading
+import tty
+
+from atspi_desktop import Failure, desktop, load_pyatspi, main, poll
+
+TOOLS = {"orca": "orca", "openbox": "openbox", "xdotool": "xdotool"}
+START_TIMEOUT = 30.0
+STEP_TIMEOUT = 10.0
+# Orca with speech on but no synthesiser: it logs what it would say.
+ORCA_SETTINGS = {"speechServerFactory": "none", "speechFactoryModules": [],
+                 "enableSpeech": True, "enableBraille": False, "enableSound": False}
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:voice=\S+\s*)?\{", re.S)
+
+ITEM_DVD = "Unit Price $3.00. Member Discount $0.00. Total Amount Due $3.00"
+ITEM_VCR = "Unit Price $1.80. Member Discount $0.00. Total Amount Due $1.80"
+PRICE_LIST = ("Price list. Regular: DVD $2.50, VCR $1.80. "
+              "New Release: DVD $3.00, VCR $2.00")
+ENTRY_ERRORS = ["1. There is no Movie Title.", "2. Please select a Movie Format."]
+SUMMARY_LINES = ["DVD Regular:\t0", "VCR Regular:\t1", "DVD New Release:\t1",
+                 "VCR New Release:\t0", "Unit Count:\t2", "Total Amount:\t$4.80",
+                 "Member Count:\t0", "Customer Count:\t0", "Running Total:\t$0.00"]
+CONFIRMATION = ["Yes For Next Customer.", "No to cancel"]
+
+
+class Orca:
+    """Orca's debug output, read as it is written from the terminal that
+    Orca takes for its debug file (a terminal makes it write line by
+    line), and the speech in it."""
+
+    def __init__(self, procs, env, workdir):
+        prefs = os.path.join(workdir, "orca")
+        os.makedirs(prefs)
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as conf:
+            json.dump({"general": ORCA_SETTINGS,
+                       "profiles": {"default": dict(ORCA_SETTINGS, profile=["Default", "default"])},
+                       "pronunciations": {}, "keybindings": {}}, conf)
+        self.master, self.terminal = os.openpty()
+        tty.setraw(self.terminal)
+        self.lock = threading.Lock()
+        self.text = ""
+        self.start = 0  # the first utterance of the current step
+        threading.Thread(target=self._read, daemon=True).start()
+        self.proc = procs.start("orca", ["orca", "-u", prefs, "--debug-file",
+                                         os.ttyname(self.terminal)], env)
+        self.procs = procs
+
+    def _read(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.text += chunk.decode(errors="replace")
+
+    def heard(self):
+        with self.lock:
+            return SPOKEN.findall(self.text)
+
+    def step(self):
+        """Marks the start of a step: what Orca says next is its speech."""
+        self.start = len(self.heard())
+
+    def wait(self, what, probe, timeout=STEP_TIMEOUT):
+        """Waits until probe(utterances of this step) is true; returns them."""
+        def check():
+            if self.proc.poll() is not None:
+                raise Failure(f"Orca exited with status {self.proc.returncode}"
+                              + self.procs.log_tail("orca"))
+            said = self.heard()[self.start:]
+            return said if probe(said) else None
+
+        said = poll(check, timeout)
+        if said is None:
+            raise Failure(f"Orca did not say {what} within {timeout:g} s; it said "
+                          f"{self.heard()[self.start:]}")
+        return said
+
+    def wait_for(self, *utterances):
+        """Waits until Orca has said these utterances in this order."""
+        def in_order(said):
+            position = 0
+            for utterance in utterances:
+                try:
+                    position = said.index(utterance, position) + 1
+                except ValueError:
+                    return False
+            return True
+
+        return self.wait(" then ".join(repr(u) for u in utterances), in_order)
+
+    def close(self):
+        os.close(self.terminal)
+        os.close(self.master)
+
+
+class Clerk:
+    """Keys and clicks as the X server delivers them, through xdotool."""
+
+    def __init__(self, env):
+        self.env = env
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, stdin=subprocess.DEVNULL, check=True,
+                       timeout=30)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def click(self, pyatspi, accessible):
+        x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+
+
+def find(pyatspi, window, role, name):
+    def probe():
+        window.clearCache()
+        return pyatspi.findDescendant(window, lambda a: a.getRole() == role and a.name == name)
+
+    found = poll(probe, STEP_TIMEOUT)
+    if found is None:
+        raise Failure(f"no {role} named {name!r} in the window")
+    return found
+
+
+def find_window(pyatspi, till, procs):
+    def probe():
+        if till.poll() is not None:
+            raise Failure(f"the till exited with status {till.returncode}"
+                          + procs.log_tail("quennet"))
+        root = pyatspi.Registry.getDesktop(0)
+        for app in root:
+            for window in app or []:
+                if window is not None and window.name == "   Quennet":
+                    return window
+        return None
+
+    window = poll(probe, START_TIMEOUT)
+    if window is None:
+        raise Failure("the till's window did not reach the accessibility bus"
+                      + procs.log_tail("quennet"))
+    return window
+
+
+def has_state(accessible, state):
+    accessible.clearCache()
+    return accessible.getState().contains(state)
+
+
+def wait_until(what, probe):
+    if not poll(probe, STEP_TIMEOUT):
+        raise Failure(f"waited {STEP_TIMEOUT:g} s in vain for {what}")
+
+
+def wait_until_cleared(pyatspi, window):
+    """Clear For Next Item enables Calculate again and empties the title."""
+    calculate = find(pyatspi, window, pyatspi.ROLE_PUSH_BUTTON, "Calculate")
+    title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
+    wait_until("Clear For Next Item to enable Calculate and empty the title",
+               lambda: has_state(calculate, pyatspi.STATE_SENSITIVE)
+               and title.queryText().characterCount == 0)
+
+
+def type_title(pyatspi, window, clerk, text):
+    """Types the title and waits until the title box holds it. While a
+    screen reader listens to keys, Qt hands typed keys to the window only
+    once the screen reader has let them pass, but acts on an access key at
+    once, so an access key pressed next could overtake the title."""
+    clerk.type(text)
+    title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
+    wait_until(f"the title box to hold {text!r}",
+               lambda: title.queryText().getText(0, -1) == text)
+
+
+def run(till_path):
+    heard = {}
+    with desktop("quennet-orca-") as (procs, env, workdir):
+        # The user's own settings stay untouched.
+        env.update(HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+                   XDG_DATA_HOME=os.path.join(workdir, "data"),
+                   XDG_CACHE_HOME=os.path.join(workdir, "cache"), GSETTINGS_BACKEND="memory")
+        procs.start("openbox", ["openbox"], env)
+        orca = Orca(procs, env, workdir)
+        try:
+            orca.wait_for("Screen reader on.")
+            orca.step()
+            till = procs.start("quennet", [till_path], dict(env, QT_QPA_PLATFORM="xcb",
+                                                            LC_ALL="C"))
+            pyatspi = load_pyatspi(env)
+            clerk = Clerk(env)
+            # The window is a frame, and the focus starts in the title box.
+            orca.wait_for("   Quennet frame.", "Movie Title text.")
+            window = find_window(pyatspi, till, procs)
+
+            # A new-release DVD by keys: the format and New Release first,
+            # each of which sends the focus back to the empty title box, then
+            # the title and Enter there, where the focus stays.
+            orca.step()
+            clerk.key("alt+d")
+            heard["Alt+D, the title box empty"] = orca.wait_for("DVD selected")
+            clerk.key("alt+n")
+            new_release = find(pyatspi, window, pyatspi.ROLE_CHECK_BOX, "New Release")
+            title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
+            wait_until("New Release to be ticked and the focus back in the title box",
+                       lambda: has_state(new_release, pyatspi.STATE_CHECKED)
+                       and has_state(title, pyatspi.STATE_FOCUSED))
+            orca.step()
+            type_title(pyatspi, window, clerk, "Alien")
+            orca.wait_for("n ")  # Orca's echo of the last key typed
+            orca.step()
+            clerk.key("Return")
+            heard["a new-release DVD, Enter in the title box"] = orca.wait_for(ITEM_DVD)
+
+            # A regular VCR with a click on Calculate: the focus moves to
+            # Clear For Next Item, which says the amounts.
+            clerk.key("alt+c")
+            wait_until_cleared(pyatspi, window)
+            orca.step()
+            type_title(pyatspi, window, clerk, "Heat")
+            clerk.key("alt+v")
+            heard["Alt+V, a title typed"] = orca.wait_for("VCR.", "selected radio button")
+            orca.step()
+            clerk.click(pyatspi, find(pyatspi, window, pyatspi.ROLE_PUSH_BUTTON, "Calculate"))
+            heard["a regular VCR, a click on Calculate"] = orca.wait(
+                f"Clear For Next Item with {ITEM_VCR!r}",
+                lambda said: any("Clear For Next Item" in u for u in said)
+                and any(ITEM_VCR in u for u in said))
+
+            # The price list through its action, with the entry cleared.
+            clerk.key("alt+c")
+            wait_until_cleared(pyatspi, window)
+            strip = find(pyatspi, window, pyatspi.ROLE_LABEL, "Price list")
+            if not strip.description:
+                raise Failure("the price list has no tooltip to describe it")
+            action = strip.queryAction()
+            names = [action.getName(index) for index in range(action.nActions)]
+            if "Press" not in names:
+                raise Failure(f"the price list offers {names}, no 'Press'")
+            orca.step()
+            action.doAction(names.index("Press"))
+            heard["the price list, through its Press action"] = orca.wait_for(PRICE_LIST)
+            action.doAction(names.index("Press"))
+            find(pyatspi, window, pyatspi.ROLE_LABEL, "Price list")
+
+            # An entry error, the Summary and the confirmation are read in
+            # full. The focus is back in the title box once each box closes.
+            def read_box(key, what, texts):
+                orca.step()
+                clerk.key(key)
+                heard[what] = orca.wait(
+                    f"{what}: {texts}",
+                    lambda said: all(any(text in u for u in said) for text in texts))
+                orca.step()
+                clerk.key("Return")
+                orca.wait_for("Movie Title text.")
+
+            read_box("Return", "an entry error", ENTRY_ERRORS)
+            read_box("alt+s", "the Summary", SUMMARY_LINES)
+            read_box("alt+o", "the confirmation", CONFIRMATION)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            print("Orca said, from the start:")
+            print("\n".join(f"  {u!r}" for u in orca.heard()))
+            return 1
+        finally:
+            orca.close()
+    print("PASS: Orca spoke every result and the price list:")
+    for step, said in heard.items():
+        print(f"  {step}:")
+        print("\n".join(f"    SPEECH OUTPUT: {u!r}" for u in said))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv, __file__, TOOLS, run))

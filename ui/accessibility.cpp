@@ -1,0 +1,130 @@
+#include "ui/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFrame>
+#include <QRadioButton>
+#include <QVariantMap>
+
+#include "ui/toolkit.h"
+
+namespace quennet {
+namespace {
+
+// A clickable label: named by its text, or while empty by its accessible
+// name, with a Press action that clicks it.
+class ClickableLabelInterface : public QAccessibleWidget {
+public:
+    explicit ClickableLabelInterface(ClickableLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && !label()->text().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    // The click is queued, as a mouse click is: the handler runs from the
+    // event loop, after the assistive technology has its answer.
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction()) {
+            QMetaObject::invokeMethod(label(), &ClickableLabel::click, Qt::QueuedConnection);
+        } else {
+            QAccessibleWidget::doAction(actionName);
+        }
+    }
+
+private:
+    ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
+};
+
+bool IsLine(const QFrame* frame) {
+    return frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine;
+}
+
+// Qt asks with each class name of the object, the most derived first.
+QAccessibleInterface* CreateInterface(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String(ClickableLabel::staticMetaObject.className()))
+        return new ClickableLabelInterface(static_cast<ClickableLabel*>(widget));
+    // Qt gives a plain top-level widget the role of a client area ("filler"
+    // over AT-SPI); a screen reader expects the application's window to be a
+    // frame.
+    if (className == QLatin1String("QWidget") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("QFrame") && IsLine(static_cast<QFrame*>(widget)))
+        return new QAccessibleWidget(widget, QAccessible::Separator);
+    return nullptr;
+}
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// Qt 6.4's AT-SPI bridge reports a changed description with a reference to
+// the object where the new text belongs, and a screen reader that speaks the
+// text it is given (Orca) drops the change. The change is sent once more as
+// AT-SPI defines it, on Qt's own connection to the accessibility bus and from
+// the path under which Qt publishes the widget.
+void SendDescriptionText(QWidget* widget, const QString& description) {
+    if (!QAccessible::isActive())
+        return;
+    const QDBusConnection bus(QStringLiteral("a11y"));
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
+    if (!bus.isConnected() || !interface)
+        return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") +
+                         QString::number(QAccessible::uniqueId(interface));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+    signal << QStringLiteral("accessible-description") << 0 << 0
+           << QVariant::fromValue(QDBusVariant(description)) << QVariantMap();
+    bus.send(signal);
+}
+#endif
+
+}  // namespace
+
+void InstallAccessibleInterfaces() {
+    QAccessible::installFactory(&CreateInterface);
+}
+
+void SetSpokenDescription(QWidget* widget, const QString& description) {
+    widget->setAccessibleDescription(description);
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    SendDescriptionText(widget, description);
+#endif
+}
+
+void Announce(QWidget* widget, const QString& text) {
+    const QString own = widget->accessibleDescription();
+    SetSpokenDescription(widget, text);
+    SetSpokenDescription(widget, own);
+}
+
+void SpokenResults::Show(QWidget* holder, const QStringList& parts) {
+    const QString text = parts.join(QStringLiteral(". "));
+    if (holder_ && holder_ != holder)
+        SetSpokenDescription(holder_, QString());
+    if (holder && (holder != holder_ || text != text_))
+        SetSpokenDescription(holder, text);
+    holder_ = holder;
+    text_ = text;
+}
+
+void AnnounceChoice(QWidget* control) {
+    auto* option = qobject_cast<QRadioButton*>(control);
+    QWidget* focus = control->window()->focusWidget();
+    if (!option || !option->isChecked() || !focus || focus == option)
+        return;
+    const QString name = QAccessible::queryAccessibleInterface(option)->text(QAccessible::Name);
+    Announce(focus, name + QStringLiteral(" selected"));
+}
+
+}  // namespace quennet
