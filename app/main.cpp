@@ -3,10 +3,11 @@
 #include <QApplication>
 
 #include "ui/form1.h"
+#include "ui/placement.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     quennet::Form1 window;
-    window.show();
+    quennet::ShowOnScreen(window);
     return QApplication::exec();
 }
