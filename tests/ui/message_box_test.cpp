@@ -160,8 +160,9 @@ private slots:
         QCOMPARE(answer, result);
     }
 
-    // The owner copies the Summary as it is shown, all of it with Ctrl+C or
-    // a part selected with the mouse, and reads its values in one column.
+    // The owner copies the Summary as it is shown, TABs included: all of it
+    // with Ctrl+C, or a line selected from the keyboard or with the mouse;
+    // and reads its values in one column.
     void summaryIsCopiedAsShownWithItsValuesInOneColumn() {
         till::TillState state;
         state.intDvdRegular = 12;
