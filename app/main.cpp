@@ -4,11 +4,12 @@
 
 #include "ui/application.h"
 #include "ui/form1.h"
+#include "ui/placement.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     quennet::SetUpApplication();
     quennet::Form1 window;
-    window.show();
+    quennet::ShowOnScreen(window);
     return QApplication::exec();
 }

@@ -6,12 +6,13 @@
 #include "bench/first_paint.h"
 #include "ui/application.h"
 #include "ui/form1.h"
+#include "ui/placement.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     quennet::SetUpApplication();
     quennet::Form1 window;
     bench::QuitAfterFirstPaint(window);
-    window.show();
+    quennet::ShowOnScreen(window);
     return QApplication::exec();
 }

@@ -1,18 +1,78 @@
 #include "ui/message_box.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
+#include <QTextOption>
+#include <algorithm>
 #include <memory>
 
 namespace quennet {
 namespace {
 
+// The gap between the widest label of a "label TAB value" line and the
+// column of values, in average character widths.
+constexpr qreal kValueColumnGap = 2;
+
+// A box whose text can be selected with the mouse or the keyboard and copied
+// as it is shown, TABs included; Ctrl+C with nothing selected copies all of
+// it. Lines of the form "label TAB value" show their values in one column.
+class CopyableMessageBox : public QMessageBox {
+public:
+    explicit CopyableMessageBox(QWidget* parent) : QMessageBox(parent) {
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        AlignValues();
+        QMessageBox::showEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        // A focused label with a selection copies it itself and never
+        // passes Ctrl+C on.
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(text());
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+private:
+    // Selectable, the box's label lays its text out in a document of its
+    // own, and that document's tab stops are the only ones a QMessageBox
+    // text has. Set here, after polishing has settled the font and before
+    // the box sizes itself to the label.
+    void AlignValues() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QTextDocument* document = label ? label->findChild<QTextDocument*>() : nullptr;
+        if (!document)
+            return;
+        const QFontMetricsF metrics(document->defaultFont());
+        qreal widest = 0;
+        for (const QString& line : text().split(QLatin1Char('\n'))) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+            if (tab >= 0)
+                widest = std::max(widest, metrics.horizontalAdvance(line.left(tab)));
+        }
+        QTextOption option = document->defaultTextOption();
+        option.setTabStopDistance(widest + kValueColumnGap * metrics.averageCharWidth());
+        document->setDefaultTextOption(option);
+    }
+};
+
 // QMessageBox makes No the escape button of a Yes/No box, so Esc and the
 // title-bar close would answer No. This box answers only through its buttons.
-class ButtonsOnlyMessageBox : public QMessageBox {
+class ButtonsOnlyMessageBox : public CopyableMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    using CopyableMessageBox::CopyableMessageBox;
     void reject() override {}
 
 protected:
@@ -21,7 +81,7 @@ protected:
             event->accept();
             return;
         }
-        QMessageBox::keyPressEvent(event);
+        CopyableMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
@@ -32,7 +92,7 @@ MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle s
                           const QString& title) {
     std::unique_ptr<QMessageBox> owned = style == MessageStyle::YesNo
                                              ? std::make_unique<ButtonsOnlyMessageBox>(parent)
-                                             : std::make_unique<QMessageBox>(parent);
+                                             : std::make_unique<CopyableMessageBox>(parent);
     QMessageBox& box = *owned;
     box.setWindowTitle(title.isEmpty() ? kApplicationTitle : title);
     box.setTextFormat(Qt::PlainText);

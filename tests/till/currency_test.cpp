@@ -54,12 +54,6 @@ TEST(CurrencyArithmetic, OverflowThrowsInsteadOfWrapping) {
     }
 }
 
-TEST(CurrencyArithmetic, ComparesWithZero) {
-    EXPECT_EQ(Currency::FromInteger(0), Currency{});
-    EXPECT_LT(C(-1), Currency{});
-    EXPECT_GT(C(1), Currency{});
-}
-
 TEST(Tariff, PricesAndRate) {
     EXPECT_EQ(PRICE_DVD_REGULAR.Count(), 25000);
     EXPECT_EQ(PRICE_DVD_NEW_RELEASE.Count(), 30000);

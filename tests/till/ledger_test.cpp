@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "tests/till/till_test_support.h"
 #include "till/currency_text.h"
@@ -22,10 +23,24 @@ protected:
     const std::locale dollars = BuiltInDollarLocale();
 };
 
+// Field by field: the other tests build their expected records from a fresh
+// TillState, so its starting values are pinned here and nowhere else.
 TEST_F(LedgerTest, StartsAllZeroWithNoOpenOrder) {
-    EXPECT_EQ(state, TillState{});
-    EXPECT_EQ(state.intEntryError, 0);
-    EXPECT_EQ(state.curRunningTotal, Currency{});
+    const std::pair<const char*, std::int16_t TillState::*> counters[] = {
+        {"intEntryError", &TillState::intEntryError},
+        {"intCustomerCount", &TillState::intCustomerCount},
+        {"intUnitCount", &TillState::intUnitCount},
+        {"intDvdRegular", &TillState::intDvdRegular},
+        {"intVcrRegular", &TillState::intVcrRegular},
+        {"intDvdNewRelease", &TillState::intDvdNewRelease},
+        {"intVcrNewRelease", &TillState::intVcrNewRelease},
+        {"intMemberCount", &TillState::intMemberCount},
+    };
+    for (const auto& [name, counter] : counters) {
+        EXPECT_EQ(state.*counter, 0) << name;
+    }
+    EXPECT_EQ(state.curTotalAmount.Count(), 0);
+    EXPECT_EQ(state.curRunningTotal.Count(), 0);
     EXPECT_FALSE(HasOpenOrder(state));
 }
 
@@ -81,6 +96,21 @@ TEST_F(LedgerTest, CompletesAMemberOrderOfTwoItems) {
     expected.curRunningTotal = C(43200);
     EXPECT_EQ(state, expected);
     EXPECT_FALSE(HasOpenOrder(state));
+}
+
+// One item of every kind, so that a counter CompleteOrder forgot to reset
+// would still stand afterwards.
+TEST_F(LedgerTest, CompletingResetsEveryOrderCounter) {
+    for (const MovieFormat format : {MovieFormat::DVD, MovieFormat::VCR}) {
+        for (const bool newRelease : {true, false}) {
+            PriceItem(state, format, newRelease, false, dollars);
+        }
+    }
+    CompleteOrder(state, false);
+    TillState expected;
+    expected.intCustomerCount = 1;
+    expected.curRunningTotal = C(30000 + 25000 + 20000 + 18000);
+    EXPECT_EQ(state, expected);
 }
 
 TEST_F(LedgerTest, OrdersAccumulateIntoTheRun) {

@@ -36,6 +36,24 @@ TEST_F(SummaryTest, OpenOrderAfterACompletedOne) {
               "Member Count:\t1\r\nCustomer Count:\t1\r\nRunning Total:\t$2.70");
 }
 
+// Every field a different value, so that a line showing another line's field
+// shows the wrong number.
+TEST_F(SummaryTest, EachLineShowsItsOwnField) {
+    state.intDvdRegular = 1;
+    state.intVcrRegular = 2;
+    state.intDvdNewRelease = 3;
+    state.intVcrNewRelease = 4;
+    state.intUnitCount = 10;
+    state.curTotalAmount = C(250000);
+    state.intMemberCount = 5;
+    state.intCustomerCount = 7;
+    state.curRunningTotal = C(190000);
+    EXPECT_EQ(BuildSummaryText(state, dollars),
+              "DVD Regular:\t1\r\nVCR Regular:\t2\r\nDVD New Release:\t3\r\n"
+              "VCR New Release:\t4\r\nUnit Count:\t10\r\nTotal Amount:\t$25.00\r\n\r\n\r\n"
+              "Member Count:\t5\r\nCustomer Count:\t7\r\nRunning Total:\t$19.00");
+}
+
 TEST_F(SummaryTest, CountersAreNotGroupedButAmountsAre) {
     state.intDvdRegular = 1000;
     state.intCustomerCount = 32767;

@@ -1,0 +1,299 @@
+#!/usr/bin/python3
+# The till's window on real screens: under Xvfb with the openbox window
+# manager, at several screen sizes and scale factors, the framed window must
+# end wholly on the screen, and at its stored position wherever that already
+# fits. Where the window is larger than the screen, its title bar must stay
+# on the screen. The geometry is the one the X server reports for the frame
+# window that openbox drew around the till's window. The 1366x768 screen at
+# scale 1.5 is saved as a picture in ARTIFACT_DIR.
+#
+# Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
+#
+# Each case runs its own Xvfb (which picks a free display), openbox and till,
+# in parallel, and stops them when done. Exit status: 0 passed, 1 failed;
+# a missing tool is a failure (scripts/setup installs them).
+
+import concurrent.futures
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOW_CAPTION = "   Quennet"
+# The client area's stored position, 1245 and 1440 twips, in device-
+# independent pixels.
+STORED = (83, 96)
+TIMEOUT = 30.0
+POLL_INTERVAL = 0.05
+# How long the painted window must stay where it is to count as placed: the
+# window manager carries out a move the till asks for within milliseconds.
+SETTLE = 0.5
+TOOLS = ("Xvfb", "openbox", "xwininfo", "xprop", "import")
+SCREENSHOT_CASE = (1366, 768, 1.5)
+
+# Screen width, height, scale factor, and where the window must end:
+# "stored" at its stored position; "moved" elsewhere, wholly on the screen;
+# "larger" (than the screen) with its top left edges on the screen's.
+CASES = [
+    (1920, 1080, 1, "stored"),
+    (1366, 768, 1, "stored"),
+    (800, 600, 1, "stored"),
+    (1920, 1080, 1.5, "stored"),
+    (1920, 1080, 2, "stored"),
+    (1366, 768, 1.5, "moved"),
+    (1024, 768, 1.5, "moved"),
+    (800, 527, 1, "moved"),  # only the frame's bottom border would be off
+    (610, 600, 1, "moved"),  # only the frame's right border would be off
+    (1366, 768, 2, "larger"),
+    (800, 600, 1.5, "larger"),
+    (1024, 768, 2, "larger"),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+class Session:
+    """One screen: Xvfb, openbox and the till, each in its own process group
+    with its output in a log file."""
+
+    def __init__(self, name):
+        self.workdir = tempfile.mkdtemp(prefix=f"quennet-placement-{name}-")
+        self.started = []
+        self.env = {key: value for key, value in os.environ.items()
+                    if not key.startswith(("QT_", "DISPLAY", "WAYLAND_", "XAUTHORITY"))}
+        self.env.update(HOME=self.workdir, XDG_CONFIG_HOME=self.workdir,
+                        XDG_RUNTIME_DIR=self.workdir, LC_ALL="C")
+
+    def start(self, name, argv, env=None, pass_fds=()):
+        with open(os.path.join(self.workdir, name + ".log"), "wb") as log:
+            proc = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL,
+                                    stdout=log, stderr=log, pass_fds=pass_fds,
+                                    start_new_session=True)
+        self.started.append(proc)
+        return proc
+
+    def log_tail(self, name, lines=10):
+        try:
+            with open(os.path.join(self.workdir, name + ".log"), errors="replace") as log:
+                tail = log.read().splitlines()[-lines:]
+        except OSError:
+            return ""
+        return "".join(f"\n    {name}: {line}" for line in tail)
+
+    def run(self, argv):
+        return subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=10)
+
+    def stop(self):
+        """Ends every program the session started: all asked at once, any
+        left after five seconds killed."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for proc in self.started:
+                if proc.poll() is None:
+                    try:
+                        os.killpg(proc.pid, sig)
+                    except ProcessLookupError:
+                        pass
+            deadline = time.monotonic() + 5
+            for proc in self.started:
+                try:
+                    proc.wait(timeout=max(0.0, deadline - time.monotonic()))
+                except subprocess.TimeoutExpired:
+                    pass
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+def wait_for(probe, what, session, log):
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise Failure(f"{what} within {TIMEOUT:g} s" + session.log_tail(log))
+        time.sleep(POLL_INTERVAL)
+
+
+def read_display(session, xvfb, read_end):
+    data = b""
+    deadline = time.monotonic() + TIMEOUT
+    while b"\n" not in data:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+            raise Failure("Xvfb printed no display" + session.log_tail("Xvfb"))
+        chunk = os.read(read_end, 64)
+        if not chunk:
+            raise Failure(f"Xvfb exited ({xvfb.wait()})" + session.log_tail("Xvfb"))
+        data += chunk
+    return ":" + data.decode().strip()
+
+
+def start_display(session, width, height):
+    # Without -noreset the server starts afresh whenever its last client
+    # leaves, and a client that connects meanwhile is refused.
+    read_end, write_end = os.pipe()
+    try:
+        xvfb = session.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                      "-noreset", "-br", "-screen", "0", f"{width}x{height}x24"],
+                             pass_fds=(write_end,))
+    finally:
+        os.close(write_end)
+    try:
+        session.env["DISPLAY"] = read_display(session, xvfb, read_end)
+    finally:
+        os.close(read_end)
+
+
+def start_window_manager(session):
+    openbox = session.start("openbox", ["openbox", "--sm-disable"])
+
+    def running():
+        if openbox.poll() is not None:
+            raise Failure(f"openbox exited ({openbox.returncode})" + session.log_tail("openbox"))
+        return "window id #" in session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+
+    wait_for(running, "openbox did not take the screen", session, "openbox")
+
+
+def geometry(session, window):
+    """Absolute x, y, width and height of an X window, and its parent."""
+    info = session.run(["xwininfo", "-tree", "-id", window]).stdout
+    info += session.run(["xwininfo", "-id", window]).stdout
+    fields = {}
+    for key, pattern in (("x", r"Absolute upper-left X:\s+(-?\d+)"),
+                         ("y", r"Absolute upper-left Y:\s+(-?\d+)"),
+                         ("width", r"Width:\s+(\d+)"), ("height", r"Height:\s+(\d+)"),
+                         ("parent", r"Parent window id: (0x[0-9a-f]+)"),
+                         ("root", r"Root window id: (0x[0-9a-f]+)")):
+        match = re.search(pattern, info)
+        if not match:
+            return None
+        fields[key] = match.group(1)
+    rect = tuple(int(fields[key]) for key in ("x", "y", "width", "height"))
+    return rect, fields["parent"], fields["root"]
+
+
+def frame_of(session):
+    """The till's client area and the frame window around it, or None while
+    the window is not yet there or not yet framed."""
+    found = session.run(["xwininfo", "-name", WINDOW_CAPTION])
+    match = re.search(r"Window id: (0x[0-9a-f]+)", found.stdout)
+    if found.returncode != 0 or not match:
+        return None
+    client = geometry(session, match.group(1))
+    if not client or client[1] == client[2]:
+        return None
+    frame, parent = None, client[1]
+    while parent != client[2]:  # up to the child of the root window
+        frame = geometry(session, parent)
+        if not frame:
+            return None
+        parent = frame[1]
+    return client[0], frame[0]
+
+
+def painted(session, client):
+    """Whether the till has drawn its client area: Xvfb's black root shows
+    through until it has."""
+    x, y = client[0] + 4, client[1] + 4
+    pixel = session.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "txt:-"]).stdout
+    match = re.search(r"\((\d+),(\d+),(\d+)", pixel.splitlines()[-1] if pixel else "")
+    return bool(match) and any(int(value) > 0 for value in match.groups())
+
+
+def come_to_rest(session, seen):
+    """The client area and frame once they have stayed the same for SETTLE
+    seconds."""
+    since = time.monotonic()
+    deadline = since + TIMEOUT
+    while time.monotonic() - since < SETTLE:
+        if time.monotonic() >= deadline:
+            raise Failure(f"the window did not come to rest; last seen {seen}")
+        time.sleep(POLL_INTERVAL)
+        now = frame_of(session)
+        if now != seen:
+            seen, since = now, time.monotonic()
+    return seen
+
+
+def inside(rect, width, height):
+    x, y, w, h = rect
+    return x >= 0 and y >= 0 and x + w <= width and y + h <= height
+
+
+def meets(expectation, client, frame, width, height, scale):
+    stored = tuple(round(value * scale) for value in STORED)
+    at_stored = all(abs(a - b) <= 1 for a, b in zip(client[:2], stored))
+    if expectation == "stored":
+        return at_stored and inside(frame, width, height)
+    if expectation == "moved":
+        return not at_stored and inside(frame, width, height)
+    x, y, w, h = frame
+    return ((x == 0 if w > width else 0 <= x and x + w <= width) and
+            (y == 0 if h > height else 0 <= y and y + h <= height))
+
+
+def run_case(case, till, artifacts):
+    width, height, scale, expectation = case
+    name = f"{width}x{height} at scale {scale:g}"
+    session = Session(f"{width}x{height}-x{scale:g}")
+    seen = None
+    try:
+        start_display(session, width, height)
+        start_window_manager(session)
+        app = session.start("quennet", [till], env=dict(
+            session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
+
+        def placed():
+            nonlocal seen
+            if app.poll() is not None:
+                raise Failure(f"the till exited with status {app.returncode}"
+                              + session.log_tail("quennet"))
+            seen = frame_of(session)
+            return (seen and painted(session, seen[0]) and
+                    meets(expectation, *seen, width, height, scale))
+
+        wait_for(placed, "the window did not end where it should", session, "quennet")
+        settled = come_to_rest(session, seen)
+        if not settled or not meets(expectation, *settled, width, height, scale):
+            raise Failure(f"the window came to rest at {settled}")
+        if (width, height, scale) == SCREENSHOT_CASE:
+            picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
+            shot = session.run(["import", "-window", "root", picture])
+            if shot.returncode != 0:
+                raise Failure(f"no picture of the screen: {shot.stderr.strip()}")
+        extents = session.run(["xprop", "-name", WINDOW_CAPTION, "_NET_FRAME_EXTENTS"])
+        return True, (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
+                      f"{extents.stdout.strip()}")
+    except Failure as failure:
+        return False, f"{name}: expected {expectation}: {failure}; last seen (client, frame) {seen}"
+    finally:
+        session.stop()
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(f"usage: {argv[0]} PATH/TO/quennet ARTIFACT_DIR", file=sys.stderr)
+        return 1
+    till, artifacts = os.path.abspath(argv[1]), argv[2]
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    if missing:
+        print(f"FAIL: {', '.join(missing)} not installed (scripts/setup installs them)")
+        return 1
+    os.makedirs(artifacts, exist_ok=True)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES)) as pool:
+        results = list(pool.map(lambda case: run_case(case, till, artifacts), CASES))
+    for passed, line in results:
+        print(("PASS: " if passed else "FAIL: ") + line)
+    return 0 if all(passed for passed, _ in results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

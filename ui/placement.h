@@ -1,0 +1,22 @@
+// Where the window goes on the screen. It opens at its stored position when
+// the whole of it, frame included, lies in the screen's available area, and
+// centred on that area otherwise. The frame is only known once the window
+// manager has framed the window, so the rule runs twice: on the bare client
+// area before the window is shown, and on the frame when it is first exposed.
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace quennet {
+
+// `frame` where it lies inside `available`; otherwise centred on it, or
+// flush with its left or top edge where it is wider or taller than the area,
+// so that the title bar stays within reach.
+QRect FitOnScreen(const QRect& frame, const QRect& available);
+
+// Shows `window` and keeps it on its screen by FitOnScreen.
+void ShowOnScreen(QWidget& window);
+
+}  // namespace quennet
