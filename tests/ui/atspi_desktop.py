@@ -117,10 +117,12 @@ def read_line(procs, name, proc, fd, timeout):
 
 
 def start_display(procs, env):
+    # -noreset: Xvfb otherwise resets when its last client leaves, and a
+    # client that connects meanwhile is refused.
     read_end, write_end = os.pipe()
     try:
         proc = procs.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                    "-screen", "0", "1024x768x24"],
+                                    "-noreset", "-screen", "0", "1024x768x24"],
                            env, pass_fds=(write_end,))
     finally:
         os.close(write_end)
