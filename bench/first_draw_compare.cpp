@@ -6,7 +6,12 @@
 // them as the first frame. It then kills the program; wait4 gives the peak
 // resident memory up to that moment.
 //
-//   first_draw_compare [--runs N] TILL BARE [LABEL=PROGRAM...]
+//   first_draw_compare [--runs N] [--frames DIR] TILL BARE [LABEL=PROGRAM...]
+//
+// With --frames, the first frame of the last run of each program but the
+// bare window (which ends itself after its first paint) is saved as
+// DIR/LABEL.ppm (the till's as DIR/till.ppm): the window's pixels as the X
+// server holds them at the first draw, for comparing builds pixel by pixel.
 //
 // Each round runs every program once, the till and the bare window in ABBA
 // order and the others after them; the rows give each program's median and
@@ -87,7 +92,9 @@ public:
     }
     ~DamageObserver() { xcb_disconnect(connection_); }
 
-    Sample Run(const std::string& program, bench::ChildOutput& output) {
+    // Saves the first frame to `framePath` unless it is empty.
+    Sample Run(const std::string& program, bench::ChildOutput& output,
+               const std::string& framePath = {}) {
         Drain();
         output.Empty();
         windows_.clear();
@@ -99,6 +106,8 @@ public:
         sample.seconds = std::chrono::duration<double>(end - start).count();
         sample.width = drawn->width;
         sample.height = drawn->height;
+        if (!framePath.empty())
+            SaveFrame(drawn->id, drawn->width, drawn->height, framePath);
         kill(pid, SIGKILL);
         sample.peakKibibytes = bench::Reap(pid).peakKibibytes;
         std::this_thread::sleep_for(kSettle);
@@ -107,6 +116,7 @@ public:
 
 private:
     struct Window {
+        xcb_window_t id = 0;
         int width = 0;
         int height = 0;
         bool ownerKnown = false;
@@ -144,6 +154,26 @@ private:
         return reply && xcb_get_property_value_length(reply.get()) == 4 &&
                *static_cast<uint32_t*>(xcb_get_property_value(reply.get())) ==
                    static_cast<uint32_t>(pid);
+    }
+
+    // The window's pixels as a binary PPM.
+    void SaveFrame(xcb_window_t window, int width, int height, const std::string& path) {
+        auto image = Own(xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+            nullptr));
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        if (!image || image->depth != 24 ||
+            static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != pixels * 4)
+            Fail("cannot read the first frame of a 24-bit window");
+        const uint8_t* bgrx = xcb_get_image_data(image.get());
+        std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        for (std::size_t i = 0; i < pixels; ++i)
+            ppm += {char(bgrx[4 * i + 2]), char(bgrx[4 * i + 1]), char(bgrx[4 * i])};
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(ppm.data(), 1, ppm.size(), file) != ppm.size() ||
+            std::fclose(file) != 0)
+            Fail("cannot write " + path);
     }
 
     // Events of the last program's windows, which are gone.
@@ -184,7 +214,7 @@ private:
             const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
             if (created->parent != root_ || created->override_redirect)
                 return nullptr;
-            windows_[created->window] = {created->width, created->height};
+            windows_[created->window] = {created->window, created->width, created->height};
             const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(connection_, created->window, XCB_CW_EVENT_MASK, &mask);
             xcb_damage_create(connection_, xcb_generate_id(connection_), created->window,
@@ -232,15 +262,22 @@ std::string SizeText(const Sample& sample) {
 
 int main(int argc, char* argv[]) {
     int runs = 21;
+    std::string framesDir;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
-        runs = std::atoi(argv[2]);
-        first = 3;
+    for (; argc - first > 2 && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
+        if (std::strcmp(argv[first], "--runs") == 0) {
+            runs = std::atoi(argv[first + 1]);
+        } else if (std::strcmp(argv[first], "--frames") == 0) {
+            framesDir = argv[first + 1];
+        } else {
+            runs = 0;
+            break;
+        }
     }
     if (argc - first < 2 || runs < 1)
-        Fail("usage: first_draw_compare [--runs N] TILL BARE [LABEL=PROGRAM...]");
+        Fail("usage: first_draw_compare [--runs N] [--frames DIR] TILL BARE [LABEL=PROGRAM...]");
     // programs[0] is the till, programs[1] the bare window.
-    std::vector<Program> programs = {{"", argv[first]}, {"", argv[first + 1]}};
+    std::vector<Program> programs = {{"till", argv[first]}, {"bare", argv[first + 1]}};
     for (int i = first + 2; i < argc; ++i) {
         const char* equals = std::strchr(argv[i], '=');
         if (!equals)
@@ -260,8 +297,13 @@ int main(int argc, char* argv[]) {
         for (std::size_t i = 2; i < programs.size(); ++i)
             order.push_back(i);
         std::vector<Sample> results(programs.size());
-        for (std::size_t index : order)
-            results[index] = observer.Run(programs[index].path, output);
+        const bool last = round == runs - 1;
+        for (std::size_t index : order) {
+            const std::string frame = last && index != 1 && !framesDir.empty()
+                                          ? framesDir + "/" + programs[index].label + ".ppm"
+                                          : "";
+            results[index] = observer.Run(programs[index].path, output, frame);
+        }
         if (SizeText(results[0]) != SizeText(results[1])) {
             Fail("the windows differ in size: till " + SizeText(results[0]) + ", bare " +
                  SizeText(results[1]));
