@@ -13,8 +13,9 @@
 // DIR/LABEL.ppm (the till's as DIR/till.ppm): the window's pixels as the X
 // server holds them at the first draw, for comparing builds pixel by pixel.
 //
-// Each round runs every program once, the till and the bare window in ABBA
-// order and the others after them; the rows give each program's median and
+// Each round runs every program once, each round starting one program further
+// along the list, so that no program always runs on another's heels (with
+// two, ABBA order); the rows give each program's median and
 // the median of its per-round ratios to the bare window. The till's window
 // and the bare window must be of the same size. Extra programs (desktop
 // calculators, earlier builds of the till) get rows without a goal.
@@ -291,11 +292,9 @@ int main(int argc, char* argv[]) {
     // samples[program][round]
     std::vector<std::vector<Sample>> samples(programs.size());
     for (int round = -kWarmUpRounds; round < runs; ++round) {
-        std::vector<std::size_t> order = {0, 1};
-        if (round % 2 != 0)
-            order = {1, 0};
-        for (std::size_t i = 2; i < programs.size(); ++i)
-            order.push_back(i);
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            order.push_back((i + kWarmUpRounds + round) % programs.size());
         std::vector<Sample> results(programs.size());
         const bool last = round == runs - 1;
         for (std::size_t index : order) {
