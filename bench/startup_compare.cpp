@@ -8,24 +8,20 @@
 //
 // The programs inherit the environment (QT_QPA_PLATFORM, DISPLAY) and get
 // /dev/null as standard input.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/table.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::Fail;
 
 // Runs that load the binaries and fonts into the page cache; not counted.
 constexpr int kWarmUpRuns = 2;
@@ -36,73 +32,17 @@ struct Sample {
     std::string output;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "startup_compare: %s\n", message.c_str());
-    std::exit(1);
-}
-
-std::string ReadAll(int fd) {
-    std::string text;
-    lseek(fd, 0, SEEK_SET);
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
-// Standard output and error of the child go to unlinked temporary files,
-// emptied before each run.
-class ChildOutput {
-public:
-    ChildOutput() : out_(std::tmpfile()), err_(std::tmpfile()) {
-        if (!out_ || !err_)
-            Fail("cannot create temporary files");
-    }
-    ~ChildOutput() {
-        std::fclose(out_);
-        std::fclose(err_);
-    }
-    void Empty() {
-        for (std::FILE* file : {out_, err_}) {
-            if (ftruncate(fileno(file), 0) != 0 || lseek(fileno(file), 0, SEEK_SET) != 0)
-                Fail("cannot empty a temporary file");
-        }
-    }
-    int OutFd() const { return fileno(out_); }
-    int ErrFd() const { return fileno(err_); }
-
-private:
-    std::FILE* out_;
-    std::FILE* err_;
-};
-
-Sample RunOnce(const std::string& program, ChildOutput& output) {
+Sample RunOnce(const std::string& program, bench::ChildOutput& output) {
     output.Empty();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output.OutFd(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output.ErrFd(), STDERR_FILENO);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        Fail("cannot start " + program + ": " + std::strerror(spawned));
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        Fail("lost " + program);
+    const bench::Ended ended = bench::Reap(bench::Spawn(program, output));
     const auto end = std::chrono::steady_clock::now();
-
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail(program + " failed:\n" + ReadAll(output.ErrFd()));
+    if (!WIFEXITED(ended.status) || WEXITSTATUS(ended.status) != 0)
+        Fail(program + " failed:\n" + output.Err());
     Sample sample;
     sample.seconds = std::chrono::duration<double>(end - start).count();
-    sample.peakKibibytes = static_cast<double>(usage.ru_maxrss);
-    sample.output = ReadAll(output.OutFd());
+    sample.peakKibibytes = ended.peakKibibytes;
+    sample.output = output.Out();
     return sample;
 }
 
@@ -126,7 +66,7 @@ int main(int argc, char* argv[]) {
     const std::string tillProgram = argv[first + 1];
     const std::string bareProgram = argv[first + 2];
 
-    ChildOutput output;
+    bench::ChildOutput output;
     std::vector<Pair> pairs;
     for (int i = -kWarmUpRuns; i < runs; ++i) {
         Pair pair;

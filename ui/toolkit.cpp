@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -18,9 +19,9 @@ namespace {
 
 constexpr int kMsSansSerifStretch = 92;
 
-QFont FontOf(const QStringList& families, qreal pointSize, bool bold) {
+QFont FontOf(const QString& family, qreal pointSize, bool bold) {
     QFont font;
-    font.setFamilies(families);
+    font.setFamily(family);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
@@ -29,14 +30,19 @@ QFont FontOf(const QStringList& families, qreal pointSize, bool bold) {
 }  // namespace
 
 QFont ArialFont(qreal pointSize, bool bold) {
-    QFont font = FontOf({"Arial", "Liberation Sans"}, pointSize, bold);
+    // Picked from the installed families, not left to Qt's fallback: a family
+    // that is not installed costs fontconfig a sort of every font.
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Arial"))
+                                      ? QStringLiteral("Arial")
+                                      : QStringLiteral("Liberation Sans");
+    QFont font = FontOf(family, pointSize, bold);
     // Set, not inherited: the window's default font is the narrowed one.
     font.setStretch(QFont::Unstretched);
     return font;
 }
 
 QFont MsSansSerifFont(qreal pointSize, bool bold) {
-    QFont font = FontOf({"Liberation Sans"}, pointSize, bold);
+    QFont font = FontOf(QStringLiteral("Liberation Sans"), pointSize, bold);
     font.setStretch(kMsSansSerifStretch);
     return font;
 }

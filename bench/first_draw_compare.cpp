@@ -1,0 +1,346 @@
+// Start-up as the user sees it: the time from exec to the first draw into the
+// program's window, as the X server reports it through the Damage extension,
+// under a running window manager. Nothing in the programs measured takes part:
+// the observer watches the root window for new top-level windows, keeps those
+// whose _NET_WM_PID is the program's, and takes the first damage to one of
+// them as the first frame. It then kills the program; wait4 gives the peak
+// resident memory up to that moment.
+//
+//   first_draw_compare [--runs N] [--frames DIR] TILL BARE [LABEL=PROGRAM...]
+//
+// With --frames, the first frame of the last run of each program but the
+// bare window (which ends itself after its first paint) is saved as
+// DIR/LABEL.ppm (the till's as DIR/till.ppm): the window's pixels as the X
+// server holds them at the first draw, for comparing builds pixel by pixel.
+//
+// Each round runs every program once, each round starting one program further
+// along the list, so that no program always runs on another's heels (with
+// two, ABBA order); the rows give each program's median and
+// the median of its per-round ratios to the bare window. The till's window
+// and the bare window must be of the same size. Extra programs (desktop
+// calculators, earlier builds of the till) get rows without a goal.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "bench/table.h"
+
+namespace {
+
+using bench::Fail;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmUpRounds = 2;
+constexpr double kTimeGoal = 1.12;
+constexpr double kMemoryGoal = 1.05;
+// A program that has not drawn by then is taken to be broken.
+constexpr auto kDrawTimeout = std::chrono::seconds(60);
+// Lets the window manager finish with the last program's window.
+constexpr auto kSettle = std::chrono::milliseconds(100);
+
+struct Program {
+    std::string label;
+    std::string path;
+};
+
+struct Sample {
+    double seconds = 0;
+    double peakKibibytes = 0;
+    int width = 0;
+    int height = 0;
+};
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+ReplyPtr<Reply> Own(Reply* reply) {
+    return ReplyPtr<Reply>(reply, &std::free);
+}
+
+class DamageObserver {
+public:
+    DamageObserver() {
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_))
+            Fail("cannot open the X display");
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const xcb_query_extension_reply_t* damage =
+            xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present)
+            Fail("the X server has no Damage extension");
+        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        Own(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
+                                           nullptr));
+        netWmPid_ = Atom("_NET_WM_PID");
+        WaitForWindowManager();
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+    }
+    ~DamageObserver() { xcb_disconnect(connection_); }
+
+    // Saves the first frame to `framePath` unless it is empty.
+    Sample Run(const std::string& program, bench::ChildOutput& output,
+               const std::string& framePath = {}) {
+        Drain();
+        output.Empty();
+        windows_.clear();
+        const auto start = Clock::now();
+        const pid_t pid = bench::Spawn(program, output);
+        const Window* drawn = WaitForFirstDraw(program, pid, output);
+        const auto end = Clock::now();
+        Sample sample;
+        sample.seconds = std::chrono::duration<double>(end - start).count();
+        sample.width = drawn->width;
+        sample.height = drawn->height;
+        if (!framePath.empty())
+            SaveFrame(drawn->id, drawn->width, drawn->height, framePath);
+        kill(pid, SIGKILL);
+        sample.peakKibibytes = bench::Reap(pid).peakKibibytes;
+        std::this_thread::sleep_for(kSettle);
+        return sample;
+    }
+
+private:
+    struct Window {
+        xcb_window_t id = 0;
+        int width = 0;
+        int height = 0;
+        bool ownerKnown = false;
+        bool owned = false;
+    };
+
+    xcb_atom_t Atom(const char* name) {
+        auto reply = Own(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr));
+        if (!reply)
+            Fail(std::string("cannot intern ") + name);
+        return reply->atom;
+    }
+
+    // The window manager announces itself on the root window.
+    void WaitForWindowManager() {
+        const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (true) {
+            auto reply = Own(xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1),
+                nullptr));
+            if (reply && xcb_get_property_value_length(reply.get()) == 4)
+                return;
+            if (Clock::now() > deadline)
+                Fail("no window manager is running on the display");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    bool OwnedBy(xcb_window_t window, pid_t pid) {
+        auto reply = Own(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        return reply && xcb_get_property_value_length(reply.get()) == 4 &&
+               *static_cast<uint32_t*>(xcb_get_property_value(reply.get())) ==
+                   static_cast<uint32_t>(pid);
+    }
+
+    // The window's pixels as a binary PPM.
+    void SaveFrame(xcb_window_t window, int width, int height, const std::string& path) {
+        auto image = Own(xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+            nullptr));
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        if (!image || image->depth != 24 ||
+            static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != pixels * 4)
+            Fail("cannot read the first frame of a 24-bit window");
+        const uint8_t* bgrx = xcb_get_image_data(image.get());
+        std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        for (std::size_t i = 0; i < pixels; ++i)
+            ppm += {char(bgrx[4 * i + 2]), char(bgrx[4 * i + 1]), char(bgrx[4 * i])};
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(ppm.data(), 1, ppm.size(), file) != ppm.size() ||
+            std::fclose(file) != 0)
+            Fail("cannot write " + path);
+    }
+
+    // Events of the last program's windows, which are gone.
+    void Drain() {
+        Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    }
+
+    const Window* WaitForFirstDraw(const std::string& program, pid_t pid,
+                                   bench::ChildOutput& output) {
+        const auto deadline = Clock::now() + kDrawTimeout;
+        pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        while (true) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const Window* drawn = Handle(event, pid);
+                std::free(event);
+                if (drawn)
+                    return drawn;
+            }
+            if (xcb_connection_has_error(connection_))
+                Fail("lost the X display");
+            if (poll(&fd, 1, 100) == 0) {
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid)
+                    Fail(program + " ended before it drew:\n" + output.Err());
+                if (Clock::now() > deadline) {
+                    kill(pid, SIGKILL);
+                    Fail(program + " drew nothing within a minute:\n" + output.Err());
+                }
+            }
+        }
+    }
+
+    const Window* Handle(xcb_generic_event_t* event, pid_t pid) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+            if (created->parent != root_ || created->override_redirect)
+                return nullptr;
+            windows_[created->window] = {created->window, created->width, created->height};
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, created->window, XCB_CW_EVENT_MASK, &mask);
+            xcb_damage_create(connection_, xcb_generate_id(connection_), created->window,
+                              XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            xcb_flush(connection_);
+        } else if (type == XCB_MAP_NOTIFY) {
+            // A program names its pid before it maps the window, and may
+            // destroy the window soon after its first draw.
+            const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            Tracked(mapped->window, pid);
+        } else if (type == damageNotify_) {
+            const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+            Window* window = Tracked(damaged->drawable, pid);
+            if (window && window->owned)
+                return window;
+        }
+        return nullptr;
+    }
+
+    // The tracked window, its owner looked up the first time.
+    Window* Tracked(xcb_window_t id, pid_t pid) {
+        const auto found = windows_.find(id);
+        if (found == windows_.end())
+            return nullptr;
+        Window& window = found->second;
+        if (!window.ownerKnown) {
+            window.owned = OwnedBy(id, pid);
+            window.ownerKnown = true;
+        }
+        return &window;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    uint8_t damageNotify_ = 0;
+    xcb_atom_t netWmPid_ = 0;
+    std::map<xcb_window_t, Window> windows_;
+};
+
+std::string SizeText(const Sample& sample) {
+    return std::to_string(sample.width) + "x" + std::to_string(sample.height);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int runs = 21;
+    std::string framesDir;
+    int first = 1;
+    for (; argc - first > 2 && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
+        if (std::strcmp(argv[first], "--runs") == 0) {
+            runs = std::atoi(argv[first + 1]);
+        } else if (std::strcmp(argv[first], "--frames") == 0) {
+            framesDir = argv[first + 1];
+        } else {
+            runs = 0;
+            break;
+        }
+    }
+    if (argc - first < 2 || runs < 1)
+        Fail("usage: first_draw_compare [--runs N] [--frames DIR] TILL BARE [LABEL=PROGRAM...]");
+    // programs[0] is the till, programs[1] the bare window.
+    std::vector<Program> programs = {{"till", argv[first]}, {"bare", argv[first + 1]}};
+    for (int i = first + 2; i < argc; ++i) {
+        const char* equals = std::strchr(argv[i], '=');
+        if (!equals)
+            Fail(std::string("not LABEL=PROGRAM: ") + argv[i]);
+        programs.push_back(
+            {std::string(argv[i], static_cast<std::size_t>(equals - argv[i])), equals + 1});
+    }
+
+    DamageObserver observer;
+    bench::ChildOutput output;
+    // samples[program][round]
+    std::vector<std::vector<Sample>> samples(programs.size());
+    for (int round = -kWarmUpRounds; round < runs; ++round) {
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            order.push_back((i + kWarmUpRounds + round) % programs.size());
+        std::vector<Sample> results(programs.size());
+        const bool last = round == runs - 1;
+        for (std::size_t index : order) {
+            const std::string frame = last && index != 1 && !framesDir.empty()
+                                          ? framesDir + "/" + programs[index].label + ".ppm"
+                                          : "";
+            results[index] = observer.Run(programs[index].path, output, frame);
+        }
+        if (SizeText(results[0]) != SizeText(results[1])) {
+            Fail("the windows differ in size: till " + SizeText(results[0]) + ", bare " +
+                 SizeText(results[1]));
+        }
+        if (round < 0)
+            continue;
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            samples[i].push_back(results[i]);
+        std::fprintf(stderr, "\rfirst draw under a window manager: %d of %d", round + 1, runs);
+    }
+    std::fprintf(stderr, "\n");
+
+    const std::string what = "First draw seen by the X server (Xvfb, openbox), ";
+    const std::string runsText = std::to_string(runs) + " rounds";
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        std::vector<double> seconds, bareSeconds, secondsRatios, peak, barePeak, peakRatios;
+        for (int round = 0; round < runs; ++round) {
+            const Sample& sample = samples[i][round];
+            const Sample& bare = samples[1][round];
+            seconds.push_back(sample.seconds);
+            bareSeconds.push_back(bare.seconds);
+            secondsRatios.push_back(sample.seconds / bare.seconds);
+            peak.push_back(sample.peakKibibytes);
+            barePeak.push_back(bare.peakKibibytes);
+            peakRatios.push_back(sample.peakKibibytes / bare.peakKibibytes);
+        }
+        if (i == 1)
+            continue;
+        const bool till = i == 0;
+        const std::string whose = till ? "" : ", " + programs[i].label + " in Quennet's column";
+        bench::PrintRow(what + "wall time (" + runsText + ")" + whose,
+                        bench::FormatSeconds(bench::Median(seconds)),
+                        bench::FormatSeconds(bench::Median(bareSeconds)),
+                        bench::Median(secondsRatios), till ? kTimeGoal : 0);
+        bench::PrintRow(what + "peak resident memory" + whose,
+                        bench::FormatKibibytes(bench::Median(peak)),
+                        bench::FormatKibibytes(bench::Median(barePeak)), bench::Median(peakRatios),
+                        till ? kMemoryGoal : 0);
+    }
+    return 0;
+}
