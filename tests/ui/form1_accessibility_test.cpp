@@ -47,11 +47,6 @@ class Form1AccessibilityTest : public WindowTest {
     Q_OBJECT
 
 private:
-    void Type(const QString& title) {
-        ClickThroughWindow(W("txtMovieTitle"));
-        QTest::keyClicks(W("txtMovieTitle"), title);
-    }
-
     // Every control that describes something other than an amount label's
     // caption or the price list's hint, with its description.
     QStringList Described() {
@@ -132,7 +127,7 @@ private slots:
         const QString spoken =
             QStringLiteral("Unit Price $1.80. Member Discount $0.00. Total Amount Due $1.80");
         for (const auto& way : ways) {
-            Type(QStringLiteral("Heat"));
+            TypeTitle(QStringLiteral("Heat"));
             ClickIndicator(W("optVCR"));
             way.press();
             QTRY_VERIFY2(!W("cmdCalculate")->isEnabled(), way.way);
@@ -148,7 +143,7 @@ private slots:
         auto* list = W<QLabel>("lblPriceList");
         ClickThroughWindow(list);
         QCOMPARE(Described(), QStringList("txtMovieTitle: " + kPriceListSpoken));
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         ClickIndicator(W("optDVD"));
         ClickThroughWindow(W("cmdCalculate"));
         QCOMPARE(Described(),
@@ -168,7 +163,7 @@ private slots:
     // The amounts reach the control that takes the focus from Calculate before
     // the focus does, so that a screen reader says them once, with it.
     void amountsArriveBeforeTheFocus() {
-        Type(QStringLiteral("Heat"));
+        TypeTitle(QStringLiteral("Heat"));
         ClickIndicator(W("optVCR"));
         FocusInWatcher watcher([](QWidget* control) { return control->accessibleDescription(); });
         W("cmdClear")->installEventFilter(&watcher);
@@ -185,7 +180,7 @@ private slots:
         for (const bool titled : {true, false}) {
             Open(till::BuiltInDollarLocale());
             if (titled)
-                Type(QStringLiteral("Alien"));
+                TypeTitle(QStringLiteral("Alien"));
             auto* dvd = W<QRadioButton>("optDVD");
             FocusInWatcher watcher([](QWidget* control) {
                 return static_cast<QRadioButton*>(control)->isChecked() ? "chosen" : "not chosen";

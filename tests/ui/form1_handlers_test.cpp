@@ -28,11 +28,6 @@ class Form1HandlersTest : public WindowTest {
     Q_OBJECT
 
 private:
-    void Type(const QString& title) {
-        ClickThroughWindow(W("txtMovieTitle"));
-        QTest::keyClicks(W("txtMovieTitle"), title);
-    }
-
     // A mouse click as the clerk makes it: on the indicator of a check box or
     // option button, in the middle of a push button.
     void Click(const char* name) {
@@ -129,7 +124,7 @@ private slots:
             QUENNET_REQUIRE_LOCALE(pinned, locale.toStdString());
         QVERIFY(Open(*pinned));
 
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click(format == QStringLiteral("DVD") ? "optDVD" : "optVCR");
         if (newRelease)
             Click("chkNewRelease");
@@ -207,7 +202,7 @@ private slots:
         if (!format.isEmpty())
             Click(qPrintable(format));
         if (!title.isEmpty())
-            Type(title);
+            TypeTitle(title);
         W("txtMovieTitle")->setFocus();
         for (int attempt = 1; attempt <= 2; ++attempt) {
             if (press == QStringLiteral("click")) {
@@ -241,7 +236,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(bool, titleTyped);
         if (titleTyped)
-            Type(QStringLiteral(" "));
+            TypeTitle(QStringLiteral(" "));
         Click(qPrintable(control));
         QVERIFY(W<QAbstractButton>(qPrintable(control))->isChecked());
         if (!titleTyped) {
@@ -254,7 +249,7 @@ private slots:
     }
 
     void focusWaitsOnClearAfterCalculate() {
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click("optDVD");
         Click("cmdCalculate");
         QVERIFY(!W("cmdCalculate")->isEnabled());
@@ -272,7 +267,7 @@ private slots:
     }
 
     void clearBeforeAnyCalculateChangesNothingInTheLedger() {
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click("optVCR");
         Click("chkNewRelease");
         Click("cmdClear");
@@ -296,7 +291,7 @@ private slots:
         Click("chkMember");
         QVERIFY(W<QCheckBox>("chkMember")->isChecked());
         QVERIFY(!W("chkMember")->isEnabled());
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click("optDVD");
         Click("chkNewRelease");
         PressKey(*window, Qt::Key_Return);
@@ -309,7 +304,7 @@ private slots:
         Click("cmdClear");
         QVERIFY(W<QCheckBox>("chkMember")->isChecked());
         QVERIFY(!W("chkMember")->isEnabled());
-        Type(QStringLiteral("Heat"));
+        TypeTitle(QStringLiteral("Heat"));
         Click("optVCR");
         PressKey(*window, Qt::Key_Return);
         QCOMPARE(Amounts(), (QStringList{"$1.80", "$0.18", "$1.62"}));
@@ -322,7 +317,7 @@ private slots:
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "1", "1", "$4.32"}));
 
         // Not a member, two items, driven from the keyboard.
-        Type(QStringLiteral("Up"));
+        TypeTitle(QStringLiteral("Up"));
         PressKey(*window, Qt::Key_D, Qt::AltModifier);
         QTRY_VERIFY(W<QRadioButton>("optDVD")->isChecked());
         PressKey(*window, Qt::Key_A, Qt::AltModifier);
@@ -344,7 +339,7 @@ private slots:
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "1", "2", "$8.82"}));
 
         // A member ticked after the title, one regular DVD.
-        Type(QStringLiteral("Big"));
+        TypeTitle(QStringLiteral("Big"));
         Click("chkMember");
         Click("optDVD");
         Click("cmdCalculate");
@@ -367,7 +362,7 @@ private slots:
     }
 
     void orderCompleteAnsweredNoChangesNothing() {
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click("optDVD");
         Click("chkMember");
         Click("cmdCalculate");
@@ -384,11 +379,11 @@ private slots:
     }
 
     void orderCompleteLeavesAnUncalculatedEntryUnpriced() {
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click("optVCR");
         Click("cmdCalculate");
         Click("cmdClear");
-        Type(QStringLiteral("Heat"));
+        TypeTitle(QStringLiteral("Heat"));
         Click("optDVD");
         Click("cmdOrderComplete");
         VerifyStartState();
@@ -414,7 +409,7 @@ private slots:
 
     void overflowEndsTheProgram() {
         QFETCH(QString, counter);
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click("optDVD");
         Click("chkMember");
         if (counter == QStringLiteral("customer")) {
@@ -456,7 +451,7 @@ private slots:
             string_type do_curr_symbol() const override { return L"$"; }
         };
         QVERIFY(Open(std::locale(std::locale::classic(), new SevenPlaces)));
-        Type(QStringLiteral("Alien"));
+        TypeTitle(QStringLiteral("Alien"));
         Click("optDVD");
         const till::TillState before = window->Ledger();
         const int status = RunEventLoop([&] { Click(qPrintable(press)); });

@@ -160,6 +160,11 @@ bool WindowTest::Open(const std::locale& locale) {
     return window != nullptr;
 }
 
+void WindowTest::TypeTitle(const QString& title) {
+    ClickThroughWindow(W("txtMovieTitle"));
+    QTest::keyClicks(W("txtMovieTitle"), title);
+}
+
 QStringList WindowTest::Amounts() {
     return {W<QLabel>("lblUnitPrice")->text(), W<QLabel>("lblDiscount")->text(),
             W<QLabel>("lblTotalAmount")->text()};

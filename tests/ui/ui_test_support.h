@@ -125,6 +125,9 @@ protected:
         return Find<Control>(*window, name);
     }
 
+    // Clicks into the title box through the window and types `title` there.
+    void TypeTitle(const QString& title);
+
     // The texts of the unit price, discount and amount due labels.
     QStringList Amounts();
 
