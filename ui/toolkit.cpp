@@ -50,7 +50,9 @@ QFont MsSansSerifFont(qreal pointSize, bool bold) {
 AmountLabel::AmountLabel(QWidget* parent) : QLabel(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Absolute: Qt would otherwise put a right-to-left amount (Arabic, Persian
+    // currency symbols) at the left of the box.
+    setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     setAutoFillBackground(true);
     QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -105,6 +105,14 @@ private:
                                 .arg(shown.pointSizeF())));
         QVERIFY2(first > border && last < image.width() - 1 - border,
                  qPrintable(text + QStringLiteral(": ink on the border")));
+        // Amounts stand at the right of their box, in right-to-left scripts
+        // too: the ink ends within QLabel's margin (half an x) and a glyph's
+        // side bearing of the right border.
+        const int margin = qRound(label->fontMetrics().horizontalAdvance(u'x') / 2.0 * ratio);
+        QVERIFY2(last >= image.width() - 1 - border - margin - qRound(3 * ratio),
+                 qPrintable(QStringLiteral("%1: ink ends %2 pixels from the right border")
+                                .arg(text)
+                                .arg(image.width() - 1 - border - last)));
         if (shown == normal) {
             ++kept;
             return;
