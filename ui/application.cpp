@@ -12,8 +12,8 @@ QString ApplicationId() {
 
 void SetUpApplication() {
     QGuiApplication::setDesktopFileName(ApplicationId());
-    // Every size that draw_icon.py drew, so that a title bar or task bar
-    // picks the nearest instead of scaling one.
+    // Every size that the resource holds (those of title bars and task bars),
+    // so that each picks the nearest instead of scaling one.
     QIcon icon;
     const QDir icons(QStringLiteral(":/quennet/icons"));
     for (const QString& name : icons.entryList(QDir::Files))

@@ -79,7 +79,7 @@ private slots:
     void namesTheDesktopEntryAndIcon() {
         QCOMPARE(QGuiApplication::desktopFileName(), quennet::ApplicationId());
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-        for (int side : {16, 32, 48, 256})
+        for (int side : {16, 32, 48, 64})
             QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
     }
 

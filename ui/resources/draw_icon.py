@@ -2,8 +2,8 @@
 # Draws the application icon: the first frame of the window's film reel
 # (draw_film_reel.py), centred on a square with a little margin, with smooth
 # edges, at the hicolor theme's usual sizes.  Writes icons/film_reel_<N>.png
-# next to this script; the build embeds them and installs them under the
-# application id.
+# next to this script; the build embeds those up to 64 pixels as the window
+# icon and installs them all under the application id.
 #
 # Run with any Python 3 that has Pillow (Debian: python3-pil):
 #     python3 ui/resources/draw_icon.py
