@@ -184,8 +184,11 @@ private slots:
         bool pressed = false;
         watchdog->handler = [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box || pressed)
+            if (!box)
                 return false;
+            // The wait below runs the event loop, and the watchdog with it.
+            if (pressed)
+                return true;
             pressed = true;
             if (box->windowTitle() != QStringLiteral("Summary") ||
                 box->icon() != QMessageBox::Information || box->buttons().size() != 1 ||
@@ -196,11 +199,17 @@ private slots:
                 checked << "text " + box->text();
             QClipboard* clipboard = QGuiApplication::clipboard();
             const auto copy = [&] {
+                QWidget* focus = QApplication::focusWidget();
+                if (!focus)
+                    return QStringLiteral("(nothing has the focus)");
                 clipboard->clear();
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+                QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
                 return clipboard->text();
             };
-            if (QApplication::focusWidget() != box->button(QMessageBox::Ok))
+            // The box gives OK the focus once it is active, which on a busy
+            // machine can come after the box is already modal.
+            if (!QTest::qWaitFor(
+                    [&] { return QApplication::focusWidget() == box->button(QMessageBox::Ok); }))
                 checked << "OK has not the focus";
             if (const QString all = copy(); all != shown)
                 checked << "Ctrl+C copied " + all;
