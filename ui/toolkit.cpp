@@ -129,6 +129,11 @@ bool PressForAccessKey(QObject* receiver, QEvent* event) {
     // Two controls sharing a letter keep Qt's rule: the key cycles the focus.
     if (shortcut->isAmbiguous() || shortcut->key() != QKeySequence::mnemonic(button->text()))
         return false;
+    PressAccessKey(button);
+    return true;
+}
+
+void PressAccessKey(QAbstractButton* button) {
     // An option button is chosen before it takes the focus, so that the focus
     // arrives on a chosen button (a screen reader announces it as selected);
     // the click then reports the choice to the window.
@@ -137,7 +142,32 @@ bool PressForAccessKey(QObject* receiver, QEvent* event) {
     if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
         button->setFocus(Qt::ShortcutFocusReason);
     button->click();
-    return true;
+}
+
+QList<QAbstractButton*> AccessKeyButtons(const QWidget& window, QKeyCombination key) {
+    const QKeySequence sequence(key);
+    QList<QAbstractButton*> found;
+    for (QWidget* widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && QKeySequence::mnemonic(button->text()) == sequence)
+            found << button;
+    }
+    return found;
+}
+
+QAbstractButton* AccessKeyTarget(const QWidget& window, QKeyCombination key) {
+    QList<QAbstractButton*> usable = AccessKeyButtons(window, key);
+    usable.removeIf([](const QAbstractButton* b) { return !b->isEnabled() || !b->isVisible(); });
+    if (usable.size() == 1)
+        return usable.front();
+    if (usable.size() > 1) {
+        const auto focused = std::find(usable.begin(), usable.end(), window.focusWidget());
+        const auto next =
+            focused == usable.end() || focused + 1 == usable.end() ? usable.begin() : focused + 1;
+        (*next)->setFocus(Qt::ShortcutFocusReason);
+    }
+    return nullptr;
 }
 
 bool OptionButton::hitButton(const QPoint& pos) const {

@@ -6,10 +6,13 @@
 // controls from these pieces.
 #pragma once
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFont>
+#include <QKeyCombination>
 #include <QLabel>
+#include <QList>
 #include <QRadioButton>
 #include <QRect>
 #include <initializer_list>
@@ -61,10 +64,23 @@ void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons);
 
 // Qt answers an access key with animateClick(), whose click arrives about
 // 100 ms later, behind any Enter, click or typing that followed. This takes
-// the access key event of a button (QEvent::Shortcut) and presses it at once,
-// moving the focus as Qt would; an option button is chosen before it takes the
-// focus. Returns whether it took the event.
+// the access key event of a button (QEvent::Shortcut) and presses it at once
+// (PressAccessKey). Returns whether it took the event.
 bool PressForAccessKey(QObject* receiver, QEvent* event);
+
+// Presses `button` as its access key does, at once, moving the focus as Qt
+// would; an option button is chosen before it takes the focus.
+void PressAccessKey(QAbstractButton* button);
+
+// The buttons in `window` whose caption gives them `key` (Alt and a letter)
+// as their access key, enabled or not, in the order of the focus chain.
+QList<QAbstractButton*> AccessKeyButtons(const QWidget& window, QKeyCombination key);
+
+// The button that `key` presses in `window` now, by Qt's rule for access keys:
+// the one enabled and visible button that has it, or none. Where several
+// share it, the key only moves the focus to the next of them, which this does
+// itself; it then returns none too.
+QAbstractButton* AccessKeyTarget(const QWidget& window, QKeyCombination key);
 
 // An option button that takes the click anywhere in its box, as a check box
 // does, not only on its indicator and caption.
