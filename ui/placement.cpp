@@ -42,6 +42,22 @@ private:
     QWidget& window_;
 };
 
+// Places the window again whenever its screen's available area changes (a
+// smaller screen mode, a panel added) or it goes to another screen.
+void FollowScreen(QWidget& window) {
+    const auto place = [&window] { MoveOnScreen(window, window.frameGeometry()); };
+    const auto watch = [&window, place](QScreen* screen) {
+        if (screen)
+            QObject::connect(screen, &QScreen::availableGeometryChanged, &window, place);
+    };
+    watch(window.screen());
+    QObject::connect(window.windowHandle(), &QWindow::screenChanged, &window,
+                     [watch, place](QScreen* screen) {
+                         watch(screen);
+                         place();
+                     });
+}
+
 }  // namespace
 
 QRect FitOnScreen(const QRect& frame, const QRect& available) {
@@ -59,6 +75,7 @@ void ShowOnScreen(QWidget& window) {
     // exposure.
     window.winId();
     new FramedPlacement(window);
+    FollowScreen(window);
     window.show();
 }
 

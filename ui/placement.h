@@ -3,6 +3,8 @@
 // centred on that area otherwise. The frame is only known once the window
 // manager has framed the window, so the rule runs twice: on the bare client
 // area before the window is shown, and on the frame when it is first exposed.
+// It runs again on the frame whenever the screen's available area changes
+// while the till runs, or the window goes to another screen.
 #pragma once
 
 #include <QRect>
@@ -16,7 +18,8 @@ namespace quennet {
 // so that the title bar stays within reach.
 QRect FitOnScreen(const QRect& frame, const QRect& available);
 
-// Shows `window` and keeps it on its screen by FitOnScreen.
+// Shows `window` and keeps it on its screen by FitOnScreen, also when the
+// screen changes.
 void ShowOnScreen(QWidget& window);
 
 }  // namespace quennet

@@ -6,6 +6,9 @@
 # on the screen. The geometry is the one the X server reports for the frame
 # window that openbox drew around the till's window. The 1366x768 screen at
 # scale 1.5 is saved as a picture in ARTIFACT_DIR.
+# The screen also shrinks under a running till (xrandr, 1280x1024 to 1024x768
+# to 640x480): after each change the window must again end wholly on the
+# screen, where the same rule puts it.
 #
 # Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
 #
@@ -33,7 +36,7 @@ POLL_INTERVAL = 0.05
 # How long the painted window must stay where it is to count as placed: the
 # window manager carries out a move the till asks for within milliseconds.
 SETTLE = 0.5
-TOOLS = ("Xvfb", "openbox", "xwininfo", "xprop", "import")
+TOOLS = ("Xvfb", "openbox", "xwininfo", "xprop", "import", "xrandr")
 SCREENSHOT_CASE = (1366, 768, 1.5)
 
 # Screen width, height, scale factor, and where the window must end:
@@ -53,6 +56,10 @@ CASES = [
     (800, 600, 1.5, "larger"),
     (1024, 768, 2, "larger"),
 ]
+# The screen the till starts on, then each size the screen shrinks to while
+# it runs, with where the window must end.
+SHRINK_START = (1280, 1024)
+SHRINK_STEPS = [(1024, 768, "stored"), (640, 480, "moved")]
 
 
 class Failure(Exception):
@@ -278,6 +285,56 @@ def run_case(case, till, artifacts):
         session.stop()
 
 
+def set_screen_size(session, width, height):
+    """Switches the screen to a mode of this size, as a smaller monitor or a
+    changed resolution does: Xvfb knows only its start mode, so the mode is
+    added first."""
+    mode = f"{width}x{height}"
+    steps = [["xrandr", "--newmode", mode, "60", *[str(width)] * 4, *[str(height)] * 4],
+             ["xrandr", "--addmode", "screen", mode],
+             ["xrandr", "--output", "screen", "--mode", mode, "--fb", mode]]
+    for step in steps:
+        done = session.run(step)
+        if done.returncode != 0:
+            raise Failure(f"{' '.join(step)} failed: {done.stderr.strip()}")
+
+
+def run_shrink(till):
+    width, height = SHRINK_START
+    name = f"shrinking from {width}x{height}"
+    session = Session("shrink")
+    seen, report = None, []
+    try:
+        start_display(session, width, height)
+        start_window_manager(session)
+        app = session.start("quennet", [till], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
+        for width, height, expectation in [(width, height, "stored"), *SHRINK_STEPS]:
+            if report:
+                set_screen_size(session, width, height)
+
+            def placed():
+                nonlocal seen
+                if app.poll() is not None:
+                    raise Failure(f"the till exited with status {app.returncode}"
+                                  + session.log_tail("quennet"))
+                seen = frame_of(session)
+                return seen and meets(expectation, *seen, width, height, 1)
+
+            wait_for(placed, f"the window did not end {expectation} on {width}x{height}",
+                     session, "quennet")
+            settled = come_to_rest(session, seen)
+            if not meets(expectation, *settled, width, height, 1):
+                raise Failure(f"on {width}x{height} the window came to rest at {settled}")
+            report.append(f"{width}x{height}: {expectation}, client {settled[0]}, "
+                          f"frame {settled[1]}")
+        return True, f"{name}: " + "; ".join(report)
+    except Failure as failure:
+        return False, (f"{name}: {failure}; after " + ("; ".join(report) or "nothing")
+                       + f"; last seen (client, frame) {seen}")
+    finally:
+        session.stop()
+
+
 def main(argv):
     if len(argv) != 3:
         print(f"usage: {argv[0]} PATH/TO/quennet ARTIFACT_DIR", file=sys.stderr)
@@ -288,8 +345,10 @@ def main(argv):
         print(f"FAIL: {', '.join(missing)} not installed (scripts/setup installs them)")
         return 1
     os.makedirs(artifacts, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES)) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + 1) as pool:
+        shrink = pool.submit(run_shrink, till)
         results = list(pool.map(lambda case: run_case(case, till, artifacts), CASES))
+        results.append(shrink.result())
     for passed, line in results:
         print(("PASS: " if passed else "FAIL: ") + line)
     return 0 if all(passed for passed, _ in results) else 1
