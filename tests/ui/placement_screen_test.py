@@ -251,26 +251,13 @@ def run_case(case, till, artifacts):
     width, height, scale, expectation = case
     name = f"{width}x{height} at scale {scale:g}"
     session = Session(f"{width}x{height}-x{scale:g}")
-    seen = None
     try:
         start_display(session, width, height)
         start_window_manager(session)
         app = session.start("quennet", [till], env=dict(
             session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
 
-        def placed():
-            nonlocal seen
-            if app.poll() is not None:
-                raise Failure(f"the till exited with status {app.returncode}"
-                              + session.log_tail("quennet"))
-            seen = frame_of(session)
-            return (seen and painted(session, seen[0]) and
-                    meets(expectation, *seen, width, height, scale))
-
-        wait_for(placed, "the window did not end where it should", session, "quennet")
-        settled = come_to_rest(session, seen)
-        if not settled or not meets(expectation, *settled, width, height, scale):
-            raise Failure(f"the window came to rest at {settled}")
+        settled = come_to_place(session, app, expectation, width, height, scale)
         if (width, height, scale) == SCREENSHOT_CASE:
             picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
             shot = session.run(["import", "-window", "root", picture])
@@ -280,9 +267,33 @@ def run_case(case, till, artifacts):
         return True, (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
                       f"{extents.stdout.strip()}")
     except Failure as failure:
-        return False, f"{name}: expected {expectation}: {failure}; last seen (client, frame) {seen}"
+        return False, f"{name}: expected {expectation}: {failure}"
     finally:
         session.stop()
+
+
+def come_to_place(session, app, expectation, width, height, scale):
+    """The client area and frame once the painted window has come to rest
+    where `expectation` says on a screen of this size."""
+    seen = None
+
+    def placed():
+        nonlocal seen
+        if app.poll() is not None:
+            raise Failure(f"the till exited with status {app.returncode}"
+                          + session.log_tail("quennet"))
+        seen = frame_of(session)
+        return (seen and painted(session, seen[0]) and
+                meets(expectation, *seen, width, height, scale))
+
+    try:
+        wait_for(placed, "the window did not end where it should", session, "quennet")
+    except Failure as failure:
+        raise Failure(f"{failure}; last seen (client, frame) {seen}") from None
+    settled = come_to_rest(session, seen)
+    if not settled or not meets(expectation, *settled, width, height, scale):
+        raise Failure(f"the window came to rest at {settled}")
+    return settled
 
 
 def set_screen_size(session, width, height):
@@ -303,7 +314,7 @@ def run_shrink(till):
     width, height = SHRINK_START
     name = f"shrinking from {width}x{height}"
     session = Session("shrink")
-    seen, report = None, []
+    report = []
     try:
         start_display(session, width, height)
         start_window_manager(session)
@@ -311,26 +322,13 @@ def run_shrink(till):
         for width, height, expectation in [(width, height, "stored"), *SHRINK_STEPS]:
             if report:
                 set_screen_size(session, width, height)
-
-            def placed():
-                nonlocal seen
-                if app.poll() is not None:
-                    raise Failure(f"the till exited with status {app.returncode}"
-                                  + session.log_tail("quennet"))
-                seen = frame_of(session)
-                return seen and meets(expectation, *seen, width, height, 1)
-
-            wait_for(placed, f"the window did not end {expectation} on {width}x{height}",
-                     session, "quennet")
-            settled = come_to_rest(session, seen)
-            if not meets(expectation, *settled, width, height, 1):
-                raise Failure(f"on {width}x{height} the window came to rest at {settled}")
+            settled = come_to_place(session, app, expectation, width, height, 1)
             report.append(f"{width}x{height}: {expectation}, client {settled[0]}, "
                           f"frame {settled[1]}")
         return True, f"{name}: " + "; ".join(report)
     except Failure as failure:
-        return False, (f"{name}: {failure}; after " + ("; ".join(report) or "nothing")
-                       + f"; last seen (client, frame) {seen}")
+        return False, (f"{name}: on {width}x{height} expected {expectation}: {failure}; after "
+                       + ("; ".join(report) or "nothing"))
     finally:
         session.stop()
 
