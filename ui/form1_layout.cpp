@@ -225,11 +225,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             // keys has Qt hold every key press until it has let it pass, so a
             // shortcut would overtake the typing and the Enter before it. As
             // key presses they come after those, and RouteKey presses their
-            // control. A held access key repeats; the repeats become key
-            // presses too, which RouteKey drops.
+            // control. A letter that two controls share stays with Qt, which
+            // moves the focus between them. A held access key repeats; the
+            // repeats become key presses too, which RouteKey drops.
             auto* key = static_cast<QKeyEvent*>(event);
             if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier &&
-                (key->isAutoRepeat() || !AccessKeyButtons(*this, AccessKey(*key)).isEmpty())) {
+                (key->isAutoRepeat() || AccessKeyButtons(*this, AccessKey(*key)).size() == 1)) {
                 key->accept();
                 return true;
             }

@@ -157,17 +157,10 @@ QList<QAbstractButton*> AccessKeyButtons(const QWidget& window, QKeyCombination 
 }
 
 QAbstractButton* AccessKeyTarget(const QWidget& window, QKeyCombination key) {
-    QList<QAbstractButton*> usable = AccessKeyButtons(window, key);
-    usable.removeIf([](const QAbstractButton* b) { return !b->isEnabled() || !b->isVisible(); });
-    if (usable.size() == 1)
-        return usable.front();
-    if (usable.size() > 1) {
-        const auto focused = std::find(usable.begin(), usable.end(), window.focusWidget());
-        const auto next =
-            focused == usable.end() || focused + 1 == usable.end() ? usable.begin() : focused + 1;
-        (*next)->setFocus(Qt::ShortcutFocusReason);
-    }
-    return nullptr;
+    const QList<QAbstractButton*> found = AccessKeyButtons(window, key);
+    if (found.size() != 1 || !found.front()->isEnabled() || !found.front()->isVisible())
+        return nullptr;
+    return found.front();
 }
 
 bool OptionButton::hitButton(const QPoint& pos) const {

@@ -76,10 +76,8 @@ void PressAccessKey(QAbstractButton* button);
 // as their access key, enabled or not, in the order of the focus chain.
 QList<QAbstractButton*> AccessKeyButtons(const QWidget& window, QKeyCombination key);
 
-// The button that `key` presses in `window` now, by Qt's rule for access keys:
-// the one enabled and visible button that has it, or none. Where several
-// share it, the key only moves the focus to the next of them, which this does
-// itself; it then returns none too.
+// The button that `key` presses in `window` now: the one button that has it,
+// while enabled and visible, or none.
 QAbstractButton* AccessKeyTarget(const QWidget& window, QKeyCombination key);
 
 // An option button that takes the click anywhere in its box, as a check box
