@@ -6,20 +6,22 @@
 // display (another session) is a till of its own.
 #pragma once
 
-#include <QLocalServer>
-#include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QSocketNotifier;
 class QWidget;
 
 namespace quennet {
 
-class SingleTill : public QObject {
-    Q_OBJECT
+class SingleTill {
 public:
     // For the display the application has opened.
     SingleTill();
+    ~SingleTill();
+    SingleTill(const SingleTill&) = delete;
+    SingleTill& operator=(const SingleTill&) = delete;
 
     // Takes the display for this process, or hands the start over to the till
     // that runs on it: then returns the exit status for this process, 0 once
@@ -30,10 +32,12 @@ public:
     void Serve(QWidget& window);
 
 private:
-    void AnswerCalls(QWidget& window);
+    void AnswerCall(QWidget& window);
 
     QString path_;
-    QLocalServer server_;
+    // The listening socket, from Claim() until the till ends; -1 when none.
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> calls_;
 };
 
 // Shows `window` in front of the others, restored if it was minimised, and
