@@ -17,15 +17,15 @@ import signal
 import subprocess
 import sys
 
-from placement_screen_test import (TIMEOUT, Failure, Session, start_display,
+from placement_screen_test import (TIMEOUT, WINDOW_CAPTION, Failure, Session, start_display,
                                    start_window_manager, wait_for)
 
-WINDOW_CAPTION = "^   Quennet$"
+CAPTION_PATTERN = f"^{WINDOW_CAPTION}$"
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop")
 
 
 def visible_windows(session):
-    found = session.run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_CAPTION])
+    found = session.run(["xdotool", "search", "--onlyvisible", "--name", CAPTION_PATTERN])
     return found.stdout.split()
 
 
