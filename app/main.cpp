@@ -2,6 +2,7 @@
 // Qt's event loop until Exit, Esc or the window's close button ends it.
 #include <QApplication>
 
+#include "till/till_locale.h"
 #include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/placement.h"
@@ -9,7 +10,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     quennet::SetUpApplication();
-    quennet::Form1 window;
+    quennet::Form1 window(till::ChooseTillLocale());
     quennet::ShowOnScreen(window);
     return QApplication::exec();
 }

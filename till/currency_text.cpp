@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <ios>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -236,38 +234,6 @@ bool IsUsableTillLocale(const std::locale& locale) {
     return HasUsableCurrencyFormat(locale) && ReadsBackTariffAmounts(locale);
 }
 
-std::string MonetaryLocaleName() {
-    for (const char* variable : {"LC_ALL", "LC_MONETARY", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return value;
-    }
-    return {};
-}
-
-std::locale TillLocaleNamed(const std::string& name) {
-    if (name.empty())
-        return BuiltInDollarLocale();
-    try {
-        // Only the monetary category: the others may name missing locales.
-        std::locale monetary(std::locale::classic(), name.c_str(), std::locale::monetary);
-        if (IsUsableTillLocale(monetary))
-            return monetary;
-    } catch (const std::runtime_error&) {
-        // Not installed.
-    }
-    return BuiltInDollarLocale();
-}
-
-std::locale ChooseTillLocale() {
-    return TillLocaleNamed(MonetaryLocaleName());
-}
-
-const std::locale& TillLocale() {
-    static const std::locale locale = ChooseTillLocale();
-    return locale;
-}
-
 std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
     // The wide facets: the narrow ones cut multi-byte separators such as
     // U+202F to a single byte.
@@ -275,27 +241,15 @@ std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
     return ToUtf8(PutMoney(amount, ios));
 }
 
-std::string FormatCurrencyText(Currency amount) {
-    return FormatCurrencyText(amount, TillLocale());
-}
-
 Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
     MoneyIos ios(locale);
     return GetMoney(FromUtf8(text), ios);
-}
-
-Currency ParseCurrencyText(std::string_view text) {
-    return ParseCurrencyText(text, TillLocale());
 }
 
 Currency RoundToDisplay(Currency amount, const std::locale& locale) {
     // One ios for both ways; the text goes through UTF-8 as the screen's does.
     MoneyIos ios(locale);
     return GetMoney(FromUtf8(ToUtf8(PutMoney(amount, ios))), ios);
-}
-
-Currency RoundToDisplay(Currency amount) {
-    return RoundToDisplay(amount, TillLocale());
 }
 
 }  // namespace till

@@ -55,10 +55,6 @@ ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool
     return charge;
 }
 
-ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member) {
-    return PriceItem(state, format, newRelease, member, TillLocale());
-}
-
 void CompleteOrder(TillState& state, bool member) {
     TillState next = state;
     if (member)

@@ -52,7 +52,7 @@ QFrame* MakeLine(QWidget* parent, const char* name, int leftTwips, int rightTwip
 
 }  // namespace
 
-Form1::Form1(MessageSeam showMessage, std::locale locale)
+Form1::Form1(std::locale locale, MessageSeam showMessage)
     : showMessage_(std::move(showMessage)), locale_(std::move(locale)) {
     BuildWindow();
     BuildSelectionFrames();

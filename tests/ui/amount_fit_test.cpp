@@ -20,6 +20,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
+#include "till/till_locale.h"
 #include "ui/toolkit.h"
 
 using namespace quennet_test;
