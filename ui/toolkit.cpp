@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,11 +13,17 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 
 namespace quennet {
 namespace {
 
 constexpr int kMsSansSerifStretch = 92;
+
+// An amount too wide for its label is shrunk in these steps, and never below
+// the smallest size a clerk reads at a glance.
+constexpr qreal kShrinkStep = 0.25;
+constexpr qreal kSmallestPointSize = 8;
 
 QFont FontOf(const QString& family, qreal pointSize, bool bold) {
     QFont font;
@@ -83,18 +89,32 @@ QFont AmountLabel::ShownFont() const {
     if (text().isEmpty())
         return shown;
     const qreal room = TextRect().width();
-    const auto fits = [&](const QFont& candidate) {
-        // The advance, and the ink where a glyph reaches past it.
-        const QFontMetricsF metrics(candidate, this);
-        const QRectF ink = metrics.boundingRect(text());
-        return std::max(metrics.horizontalAdvance(text()), ink.right()) -
-                   std::min(0.0, ink.left()) <=
-               room;
-    };
-    constexpr qreal kStep = 0.25;
-    while (!fits(shown) && shown.pointSizeF() > 2 * kStep)
-        shown.setPointSizeF(shown.pointSizeF() - kStep);
+    while (DrawnWidth(text(), shown) > room &&
+           shown.pointSizeF() - kShrinkStep >= kSmallestPointSize)
+        shown.setPointSizeF(shown.pointSizeF() - kShrinkStep);
     return shown;
+}
+
+// Measured on the glyphs that Qt lays out, each from the font its fallback
+// picks for the character, or the primary font's missing-glyph box where no
+// installed font has it; the font metrics of the text as a whole can report a
+// width for such text that nothing drawn has.
+qreal AmountLabel::DrawnWidth(const QString& text, const QFont& candidate) const {
+    QTextLayout layout(text, candidate, const_cast<AmountLabel*>(this));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // The advance, and the ink where a glyph reaches past it.
+    qreal left = 0;
+    qreal right = line.naturalTextWidth();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRectF ink = run.boundingRect();
+        if (ink.isEmpty())
+            continue;
+        left = std::min(left, ink.left());
+        right = std::max(right, ink.right());
+    }
+    return right - left;
 }
 
 void AmountLabel::paintEvent(QPaintEvent* event) {

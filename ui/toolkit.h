@@ -35,14 +35,15 @@ QFont MsSansSerifFont(qreal pointSize, bool bold);
 // A label for an amount: white, single-line border, right-aligned, with dark
 // text that stays dark under a dark desktop palette. The text is painted in
 // the label's font where it fits and otherwise in that font shrunk just enough
-// for the whole text, never clipped: a cut amount would be a wrong one.
+// for the whole text, never clipped (a cut amount would be a wrong one) and
+// never below 8 points.
 class AmountLabel : public QLabel {
     Q_OBJECT
 public:
     explicit AmountLabel(QWidget* parent = nullptr);
 
     // The font the text is painted in: font(), or the largest size below it,
-    // in quarter points, at which the whole text fits.
+    // in quarter points down to 8 points, at which the whole text fits.
     QFont ShownFont() const;
 
 protected:
@@ -53,6 +54,8 @@ private:
     // label on the side the text is aligned to.
     QRect TextRect() const;
     int Alignment() const;
+    // The width `text` takes when drawn in `candidate`, ink included.
+    qreal DrawnWidth(const QString& text, const QFont& candidate) const;
 };
 
 // Unchooses both buttons of an exclusive group, which Qt refuses while the
