@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRect>
+#include <QStyleOptionFocusRect>
 #include <initializer_list>
 
 namespace quennet {
@@ -69,19 +70,26 @@ void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons);
 // focus. Returns whether it took the event.
 bool PressForAccessKey(QObject* receiver, QEvent* event);
 
+// Draws a focus frame the clerk can see over the style's own around
+// `focus.rect`.
+void StrengthenFocusFrame(QPainter& painter, const QStyleOptionFocusRect& focus);
+
 // An option button that takes the click anywhere in its box, as a check box
-// does, not only on its indicator and caption.
+// does, not only on its indicator and caption, with a focus frame the clerk
+// can see.
 class OptionButton : public QRadioButton {
     Q_OBJECT
 public:
     using QRadioButton::QRadioButton;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };
 
 // A check box whose caption wraps at word breaks within its box, as a caption
-// taller than one line needs ("New Release" in its two-line box).
+// taller than one line needs ("New Release" in its two-line box), with the
+// focus frame around the caption.
 class WrappingCheckBox : public QCheckBox {
     Q_OBJECT
 public:
