@@ -347,7 +347,7 @@ def run(till_path):
             orca.wait_for_words(CONFIRMATION[0])
             orca.step()
             clerk.key("Return")
-            orca.wait_for("Movie Title text.")
+            heard["Yes to a titled order, the focus on DVD"] = orca.wait_for_words("Movie Title")
             type_title(pyatspi, window, clerk, "Psycho")
             alt_m("Alt+M, a title typed", "Calculate", "Member checked")
         except Failure as failure:
