@@ -175,6 +175,9 @@ TEST(TillLocaleChoice, NeedsAUsableCurrencyFormat) {
     };
     const auto with = [](Punct* punct) { return std::locale(std::locale::classic(), punct); };
     EXPECT_TRUE(IsUsableTillLocale(with(new Punct(L"kr", 2))));
+    // From none to four decimal places, as many as an amount has.
+    EXPECT_TRUE(IsUsableTillLocale(with(new Punct(L"kr", 0))));
+    EXPECT_TRUE(IsUsableTillLocale(with(new Punct(L"kr", 4))));
     EXPECT_TRUE(IsUsableTillLocale(BuiltInDollarLocale()));
     EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"", 2))));
     EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"kr", 5))));
