@@ -4,6 +4,7 @@
 // button ends it.
 #include <QApplication>
 
+#include "till/till_locale.h"
 #include "ui/application.h"
 #include "ui/display.h"
 #include "ui/form1.h"
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
     quennet::SingleTill single;
     if (const std::optional<int> handedOver = single.Claim())
         return *handedOver;
-    quennet::Form1 window;
+    quennet::Form1 window(till::ChooseTillLocale());
     single.Serve(window);
     quennet::ShowOnScreen(window);
     return QApplication::exec();

@@ -59,7 +59,7 @@ QKeyCombination AccessKey(const QKeyEvent& event) {
 
 }  // namespace
 
-Form1::Form1(MessageSeam showMessage, std::locale locale)
+Form1::Form1(std::locale locale, MessageSeam showMessage)
     : showMessage_(std::move(showMessage)), locale_(std::move(locale)) {
     BuildWindow();
     BuildSelectionFrames();

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -17,6 +19,19 @@ namespace quennet {
 // flush with its left or top edge where it is wider or taller than the area,
 // so that the title bar stays within reach.
 QRect FitOnScreen(const QRect& frame, const QRect& available);
+
+// The largest scale factor, in steps of 0.05, at which a window fits an area
+// of `available`: its client area, `client` at scale `factor`, grows with the
+// factor and its frame's `decoration` (the window manager's) does not. All in
+// device pixels.
+qreal FittingScaleFactor(const QSize& client, const QSize& decoration, const QSize& available,
+                         qreal factor);
+
+// What the till says on standard error when its window, framed, is larger
+// than its screen's available area (all in device pixels) at scale `factor`,
+// with the QT_SCALE_FACTOR that fits; empty when the window fits.
+QString TooLargeWarning(const QSize& client, const QSize& frame, const QSize& available,
+                        qreal factor);
 
 // Shows `window` and keeps it on its screen by FitOnScreen, also when the
 // screen changes.
