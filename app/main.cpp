@@ -3,11 +3,18 @@
 #include <QApplication>
 
 #include "ui/application.h"
+#include "ui/fontconfig_warm_up.h"
 #include "ui/form1.h"
 #include "ui/placement.h"
 
 int main(int argc, char* argv[]) {
+    // Started first, so that fontconfig reads its configuration while
+    // QApplication connects to the display.
+    quennet::FontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
+    // Joined before the window asks for the first font; the event loop then
+    // runs on the one thread.
+    fontconfig.Join();
     quennet::SetUpApplication();
     quennet::Form1 window;
     quennet::ShowOnScreen(window);

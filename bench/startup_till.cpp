@@ -5,11 +5,14 @@
 
 #include "bench/first_paint.h"
 #include "ui/application.h"
+#include "ui/fontconfig_warm_up.h"
 #include "ui/form1.h"
 #include "ui/placement.h"
 
 int main(int argc, char* argv[]) {
+    quennet::FontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
+    fontconfig.Join();
     quennet::SetUpApplication();
     quennet::Form1 window;
     bench::QuitAfterFirstPaint(window);
