@@ -69,8 +69,7 @@ void Form1::BuildWindow() {
     InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowCaption);
-    // The toolkit's default font of every control that names none.
-    setFont(MsSansSerifFont(8.25, false));
+    setFont(DefaultControlFont());
     setGeometry(TwipsRect(1245, 1440, 7905, 6465));
     setFixedSize(size());
 }

@@ -50,6 +50,10 @@ QFont MsSansSerifFont(qreal pointSize, bool bold) {
     return font;
 }
 
+QFont DefaultControlFont() {
+    return MsSansSerifFont(8.25, false);
+}
+
 AmountLabel::AmountLabel(QWidget* parent) : QLabel(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
