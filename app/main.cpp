@@ -1,7 +1,9 @@
-// The program's entry: the application's desktop identity, one window, then
-// Qt's event loop until Exit, Esc or the window's close button ends it.
+// The program's entry: the application's desktop identity, one window in the
+// till's locale, then Qt's event loop until Exit, Esc or the window's close
+// button ends it.
 #include <QApplication>
 
+#include "till/currency_text.h"
 #include "ui/application.h"
 #include "ui/fontconfig_warm_up.h"
 #include "ui/form1.h"
@@ -12,11 +14,12 @@ int main(int argc, char* argv[]) {
     // QApplication connects to the display.
     quennet::FontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
-    // Joined before the window asks for the first font; the event loop then
+    // Joined before the set-up asks for the first font; the event loop then
     // runs on the one thread.
     fontconfig.Join();
     quennet::SetUpApplication();
-    quennet::Form1 window;
-    quennet::ShowOnScreen(window);
+    // Shown before its controls are built, so that the window manager frames
+    // and maps it meanwhile.
+    quennet::Form1 window({}, till::TillLocale(), quennet::ShowOnScreen);
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "bench/first_paint.h"
+#include "till/currency_text.h"
 #include "ui/application.h"
 #include "ui/fontconfig_warm_up.h"
 #include "ui/form1.h"
@@ -14,8 +15,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     fontconfig.Join();
     quennet::SetUpApplication();
-    quennet::Form1 window;
-    bench::QuitAfterFirstPaint(window);
-    quennet::ShowOnScreen(window);
+    quennet::Form1 window({}, till::TillLocale(), [](QWidget& shown) {
+        bench::QuitAfterFirstPaint(shown);
+        quennet::ShowOnScreen(shown);
+    });
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <locale>
 
 #include "till/currency.h"
@@ -29,8 +30,13 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     // Without a seam the window shows real message boxes. Amounts are written
-    // in `locale`, the till's locale unless a caller pins another.
-    explicit Form1(MessageSeam showMessage = {}, std::locale locale = till::TillLocale());
+    // in `locale`, the till's locale unless a caller pins another. `show`,
+    // when given, shows the window once its title and size are set, and the
+    // controls are then built while the window system maps it; the first
+    // frame still holds every control, as nothing is painted before control
+    // returns to the event loop.
+    explicit Form1(MessageSeam showMessage = {}, std::locale locale = till::TillLocale(),
+                   const std::function<void(QWidget&)>& show = {});
 
     till::TillState& Ledger() { return ledger_; }
     const till::TillState& Ledger() const { return ledger_; }

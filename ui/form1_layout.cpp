@@ -52,9 +52,11 @@ QFrame* MakeLine(QWidget* parent, const char* name, int leftTwips, int rightTwip
 
 }  // namespace
 
-Form1::Form1(MessageSeam showMessage, std::locale locale)
+Form1::Form1(MessageSeam showMessage, std::locale locale, const std::function<void(QWidget&)>& show)
     : showMessage_(std::move(showMessage)), locale_(std::move(locale)) {
     BuildWindow();
+    if (show)
+        show(*this);
     BuildSelectionFrames();
     BuildButtons();
     BuildEntry();
@@ -62,6 +64,11 @@ Form1::Form1(MessageSeam showMessage, std::locale locale)
     BuildDecoration();
     SetTabOrder();
     ConnectHandlers();
+    // Controls made after their window was shown stay hidden until shown.
+    if (isVisible()) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
     txtMovieTitle->setFocus();
 }
 
