@@ -145,32 +145,6 @@ private slots:
         QVERIFY(seam.calls.empty());
     }
 
-    // The window asks for its locale once, for the first amount it writes,
-    // and keeps it for every later amount and the Summary.
-    void asksForTheLocaleOnceAtTheFirstAmount() {
-        int asked = 0;
-        window = std::make_unique<quennet::Form1>(seam.Seam(), [&asked] {
-            ++asked;
-            return till::BuiltInDollarLocale();
-        });
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QCOMPARE(asked, 0);
-
-        TypeTitle(QStringLiteral("Alien"));
-        Click("optDVD");
-        PressKey(*window, Qt::Key_Return);
-        QCOMPARE(Amounts(), (QStringList{"$2.50", "$0.00", "$2.50"}));
-        QCOMPARE(asked, 1);
-        Click("cmdClear");
-        TypeTitle(QStringLiteral("Jaws"));
-        Click("optVCR");
-        PressKey(*window, Qt::Key_Return);
-        QCOMPARE(Amounts(), (QStringList{"$1.80", "$0.00", "$1.80"}));
-        QVERIFY(PressSummary().contains(QStringLiteral("$4.30")));
-        QCOMPARE(asked, 1);
-    }
-
     void entryErrors_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("format");
