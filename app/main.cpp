@@ -18,9 +18,8 @@ int main(int argc, char* argv[]) {
     // runs on the one thread.
     fontconfig.Join();
     quennet::SetUpApplication();
-    // In the till's locale, which the window chooses when it writes its first
-    // amount. Shown before its controls are built, so that the window manager
-    // frames and maps it meanwhile.
-    quennet::Form1 window({}, till::TillLocale, quennet::ShowOnScreen);
+    // Shown before its controls are built, so that the window manager frames
+    // and maps it meanwhile.
+    quennet::Form1 window({}, till::TillLocale(), quennet::ShowOnScreen);
     return QApplication::exec();
 }

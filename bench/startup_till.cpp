@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     fontconfig.Join();
     quennet::SetUpApplication();
-    quennet::Form1 window({}, till::TillLocale, [](QWidget& shown) {
+    quennet::Form1 window({}, till::TillLocale(), [](QWidget& shown) {
         bench::QuitAfterFirstPaint(shown);
         quennet::ShowOnScreen(shown);
     });

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <functional>
 #include <locale>
-#include <optional>
 
 #include "till/currency.h"
 #include "till/currency_text.h"
@@ -31,14 +30,12 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     // Without a seam the window shows real message boxes. Amounts are written
-    // in the locale that `chooseLocale` gives, the till's locale unless a
-    // caller pins another; it is asked once, for the first amount, as nothing
-    // the clerk first sees needs it. `show`, when given, shows the window once
-    // its title and size are set, and the controls are then built while the
-    // window system maps it; the first frame still holds every control, as
-    // nothing is painted before control returns to the event loop.
-    explicit Form1(MessageSeam showMessage = {},
-                   std::function<std::locale()> chooseLocale = till::TillLocale,
+    // in `locale`, the till's locale unless a caller pins another. `show`,
+    // when given, shows the window once its title and size are set, and the
+    // controls are then built while the window system maps it; the first
+    // frame still holds every control, as nothing is painted before control
+    // returns to the event loop.
+    explicit Form1(MessageSeam showMessage = {}, std::locale locale = till::TillLocale(),
                    const std::function<void(QWidget&)>& show = {});
 
     till::TillState& Ledger() { return ledger_; }
@@ -76,16 +73,14 @@ private:
 
     void NudgeTitle();
     void SpeakResults(QWidget* holder);
-    const std::locale& Locale();
-    QString CurrencyText(till::Currency amount);
+    QString CurrencyText(till::Currency amount) const;
     MessageResult Show(const QString& prompt, MessageStyle style, const QString& title = {});
     template <typename Step>
     void Guarded(const char* what, Step&& step);
 
     till::TillState ledger_;
     MessageSeam showMessage_;
-    std::function<std::locale()> chooseLocale_;
-    std::optional<std::locale> locale_;
+    std::locale locale_;
     // Set while a handler runs. Only a message box can bring input in then,
     // and that input neither acts on the window nor starts another handler.
     bool handlerRunning_ = false;

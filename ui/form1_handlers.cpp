@@ -51,7 +51,7 @@ void Form1::cmdCalculate_Click() {
         }
         const auto format = optDVD->isChecked() ? till::MovieFormat::DVD : till::MovieFormat::VCR;
         const till::ItemCharge charge = till::PriceItem(ledger_, format, chkNewRelease->isChecked(),
-                                                        chkMember->isChecked(), Locale());
+                                                        chkMember->isChecked(), locale_);
         lblUnitPrice->setText(CurrencyText(charge.unitPrice));
         chkMember->setEnabled(false);
         lblDiscount->setText(CurrencyText(charge.discount));
@@ -132,7 +132,7 @@ void Form1::cmdOrderComplete_Click() {
 
 void Form1::cmdSummary_Click() {
     Guarded("Summary", [this] {
-        Show(FromUtf8(till::BuildSummaryText(ledger_, Locale())), MessageStyle::Information,
+        Show(FromUtf8(till::BuildSummaryText(ledger_, locale_)), MessageStyle::Information,
              kSummaryTitle);
     });
 }
@@ -163,14 +163,8 @@ void Form1::SpeakResults(QWidget* holder) {
     spokenResults_.Show(holder, parts);
 }
 
-const std::locale& Form1::Locale() {
-    if (!locale_)
-        locale_ = chooseLocale_();
-    return *locale_;
-}
-
-QString Form1::CurrencyText(till::Currency amount) {
-    return FromUtf8(till::FormatCurrencyText(amount, Locale()));
+QString Form1::CurrencyText(till::Currency amount) const {
+    return FromUtf8(till::FormatCurrencyText(amount, locale_));
 }
 
 MessageResult Form1::Show(const QString& prompt, MessageStyle style, const QString& title) {

@@ -52,9 +52,8 @@ QFrame* MakeLine(QWidget* parent, const char* name, int leftTwips, int rightTwip
 
 }  // namespace
 
-Form1::Form1(MessageSeam showMessage, std::function<std::locale()> chooseLocale,
-             const std::function<void(QWidget&)>& show)
-    : showMessage_(std::move(showMessage)), chooseLocale_(std::move(chooseLocale)) {
+Form1::Form1(MessageSeam showMessage, std::locale locale, const std::function<void(QWidget&)>& show)
+    : showMessage_(std::move(showMessage)), locale_(std::move(locale)) {
     BuildWindow();
     if (show)
         show(*this);
