@@ -1,24 +1,32 @@
-// The program's entry: the display, the application's desktop identity, one
-// window (or, where a till already runs on the display, that till brought to
-// the front), then Qt's event loop until Exit, Esc or the window's close
-// button ends it.
+// The program's entry: fontconfig's warm-up, the display, the application's
+// desktop identity, one window in the till's locale (or, where a till already
+// runs on the display, that till brought to the front), then Qt's event loop
+// until Exit, Esc or the window's close button ends it.
 #include <QApplication>
 
 #include "till/till_locale.h"
 #include "ui/application.h"
 #include "ui/display.h"
+#include "ui/fontconfig_warm_up.h"
 #include "ui/form1.h"
 #include "ui/placement.h"
 #include "ui/single_till.h"
 
 int main(int argc, char* argv[]) {
+    // Started first, so that fontconfig reads its configuration while the
+    // display connection is made.
+    quennet::FontconfigWarmUp fontconfig;
     const auto application = quennet::OpenDisplay(argc, argv);
+    // Joined before the set-up asks for the first font; the event loop then
+    // runs on the one thread.
+    fontconfig.Join();
     quennet::SetUpApplication();
     quennet::SingleTill single;
     if (const std::optional<int> handedOver = single.Claim())
         return *handedOver;
-    quennet::Form1 window(till::ChooseTillLocale());
+    // Shown before its controls are built, so that the window manager frames
+    // and maps it meanwhile.
+    quennet::Form1 window(till::ChooseTillLocale(), {}, quennet::ShowOnScreen);
     single.Serve(window);
-    quennet::ShowOnScreen(window);
     return QApplication::exec();
 }

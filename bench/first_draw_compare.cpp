@@ -6,12 +6,18 @@
 // them as the first frame. It then kills the program; wait4 gives the peak
 // resident memory up to that moment.
 //
-//   first_draw_compare [--runs N] [--frames DIR] TILL BARE [LABEL=PROGRAM...]
+//   first_draw_compare [--runs N] [--frames DIR] [--warm-up-bare PROGRAM]
+//                      TILL BARE [LABEL=PROGRAM...]
 //
 // With --frames, the first frame of the last run of each program but the
-// bare window (which ends itself after its first paint) is saved as
+// bare windows (which end themselves after their first paint) is saved as
 // DIR/LABEL.ppm (the till's as DIR/till.ppm): the window's pixels as the X
 // server holds them at the first draw, for comparing builds pixel by pixel.
+//
+// --warm-up-bare names the bare window built to start fontconfig on a second
+// thread as the till does. It gets rows against the bare window (what that
+// overlap gives any program), and the till gets rows against it (what the
+// till costs beyond the same overlap).
 //
 // Each round runs every program once, each round starting one program further
 // along the list, so that no program always runs on another's heels (with
@@ -44,8 +50,8 @@ using bench::Fail;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpRounds = 2;
-constexpr double kTimeGoal = 1.12;
-constexpr double kMemoryGoal = 1.05;
+constexpr double kTimeGoal = 1.00;
+constexpr double kMemoryGoal = 1.06;
 // A program that has not drawn by then is taken to be broken.
 constexpr auto kDrawTimeout = std::chrono::seconds(60);
 // Lets the window manager finish with the last program's window.
@@ -264,21 +270,31 @@ std::string SizeText(const Sample& sample) {
 int main(int argc, char* argv[]) {
     int runs = 21;
     std::string framesDir;
+    std::string warmUpBare;
     int first = 1;
     for (; argc - first > 2 && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
         if (std::strcmp(argv[first], "--runs") == 0) {
             runs = std::atoi(argv[first + 1]);
         } else if (std::strcmp(argv[first], "--frames") == 0) {
             framesDir = argv[first + 1];
+        } else if (std::strcmp(argv[first], "--warm-up-bare") == 0) {
+            warmUpBare = argv[first + 1];
         } else {
             runs = 0;
             break;
         }
     }
     if (argc - first < 2 || runs < 1)
-        Fail("usage: first_draw_compare [--runs N] [--frames DIR] TILL BARE [LABEL=PROGRAM...]");
-    // programs[0] is the till, programs[1] the bare window.
+        Fail(
+            "usage: first_draw_compare [--runs N] [--frames DIR] [--warm-up-bare PROGRAM] TILL "
+            "BARE "
+            "[LABEL=PROGRAM...]");
+    // programs[0] is the till, programs[1] the bare window, programs[2] the
+    // bare window with the warm-up if there is one.
     std::vector<Program> programs = {{"till", argv[first]}, {"bare", argv[first + 1]}};
+    const std::size_t warmUp = warmUpBare.empty() ? 0 : programs.size();
+    if (warmUp)
+        programs.push_back({"bare window with the fontconfig warm-up", warmUpBare});
     for (int i = first + 2; i < argc; ++i) {
         const char* equals = std::strchr(argv[i], '=');
         if (!equals)
@@ -298,7 +314,8 @@ int main(int argc, char* argv[]) {
         std::vector<Sample> results(programs.size());
         const bool last = round == runs - 1;
         for (std::size_t index : order) {
-            const std::string frame = last && index != 1 && !framesDir.empty()
+            const bool bare = index == 1 || (warmUp && index == warmUp);
+            const std::string frame = last && !bare && !framesDir.empty()
                                           ? framesDir + "/" + programs[index].label + ".ppm"
                                           : "";
             results[index] = observer.Run(programs[index].path, output, frame);
@@ -317,30 +334,36 @@ int main(int argc, char* argv[]) {
 
     const std::string what = "First draw seen by the X server (Xvfb, openbox), ";
     const std::string runsText = std::to_string(runs) + " rounds";
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        std::vector<double> seconds, bareSeconds, secondsRatios, peak, barePeak, peakRatios;
+    // The rows of program i against program floor, each round's ratio taken
+    // within the round.
+    const auto printRows = [&](std::size_t i, std::size_t floor, const std::string& whose,
+                               double timeGoal, double memoryGoal) {
+        std::vector<double> seconds, floorSeconds, secondsRatios, peak, floorPeak, peakRatios;
         for (int round = 0; round < runs; ++round) {
             const Sample& sample = samples[i][round];
-            const Sample& bare = samples[1][round];
+            const Sample& under = samples[floor][round];
             seconds.push_back(sample.seconds);
-            bareSeconds.push_back(bare.seconds);
-            secondsRatios.push_back(sample.seconds / bare.seconds);
+            floorSeconds.push_back(under.seconds);
+            secondsRatios.push_back(sample.seconds / under.seconds);
             peak.push_back(sample.peakKibibytes);
-            barePeak.push_back(bare.peakKibibytes);
-            peakRatios.push_back(sample.peakKibibytes / bare.peakKibibytes);
+            floorPeak.push_back(under.peakKibibytes);
+            peakRatios.push_back(sample.peakKibibytes / under.peakKibibytes);
         }
-        if (i == 1)
-            continue;
-        const bool till = i == 0;
-        const std::string whose = till ? "" : ", " + programs[i].label + " in Quennet's column";
         bench::PrintRow(what + "wall time (" + runsText + ")" + whose,
                         bench::FormatSeconds(bench::Median(seconds)),
-                        bench::FormatSeconds(bench::Median(bareSeconds)),
-                        bench::Median(secondsRatios), till ? kTimeGoal : 0);
+                        bench::FormatSeconds(bench::Median(floorSeconds)),
+                        bench::Median(secondsRatios), timeGoal);
         bench::PrintRow(what + "peak resident memory" + whose,
                         bench::FormatKibibytes(bench::Median(peak)),
-                        bench::FormatKibibytes(bench::Median(barePeak)), bench::Median(peakRatios),
-                        till ? kMemoryGoal : 0);
+                        bench::FormatKibibytes(bench::Median(floorPeak)), bench::Median(peakRatios),
+                        memoryGoal);
+    };
+    printRows(0, 1, "", kTimeGoal, kMemoryGoal);
+    if (warmUp) {
+        printRows(0, warmUp, ", against the " + programs[warmUp].label, 0, 0);
+        printRows(warmUp, 1, ", the " + programs[warmUp].label + " in Quennet's column", 0, 0);
     }
+    for (std::size_t i = warmUp ? warmUp + 1 : 2; i < programs.size(); ++i)
+        printRows(i, 1, ", " + programs[i].label + " in Quennet's column", 0, 0);
     return 0;
 }

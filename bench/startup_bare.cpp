@@ -1,11 +1,16 @@
 // The toolkit's floor for start-up: a plain top-level widget of the till
 // window's client size with one push button, ending after its first paint,
-// as startup_till does. No code of the till is linked in.
+// as startup_till does. No code of the till is linked in. Built a second
+// time as startup_bare_warm_up, it starts fontconfig on a second thread as
+// the till's main() does, and links that warm-up alone.
 #include <QApplication>
 #include <QPushButton>
 #include <QWidget>
 
 #include "bench/first_paint.h"
+#ifdef QUENNET_FONTCONFIG_WARM_UP
+#include "ui/fontconfig_warm_up.h"
+#endif
 
 namespace {
 
@@ -16,7 +21,13 @@ constexpr QSize kClientSize(527, 431);
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef QUENNET_FONTCONFIG_WARM_UP
+    quennet::FontconfigWarmUp fontconfig;
+#endif
     QApplication app(argc, argv);
+#ifdef QUENNET_FONTCONFIG_WARM_UP
+    fontconfig.Join();
+#endif
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare"));
     window.setFixedSize(kClientSize);

@@ -6,14 +6,18 @@
 #include "bench/first_paint.h"
 #include "till/till_locale.h"
 #include "ui/application.h"
+#include "ui/fontconfig_warm_up.h"
 #include "ui/form1.h"
 #include "ui/placement.h"
 
 int main(int argc, char* argv[]) {
+    quennet::FontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
+    fontconfig.Join();
     quennet::SetUpApplication();
-    quennet::Form1 window(till::ChooseTillLocale());
-    bench::QuitAfterFirstPaint(window);
-    quennet::ShowOnScreen(window);
+    quennet::Form1 window(till::ChooseTillLocale(), {}, [](QWidget& shown) {
+        bench::QuitAfterFirstPaint(shown);
+        quennet::ShowOnScreen(shown);
+    });
     return QApplication::exec();
 }

@@ -3,8 +3,31 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <iterator>
+
+#include "ui/toolkit.h"
 
 namespace quennet {
+namespace {
+
+// The controls' default font becomes the application's, so that no control of
+// the window lays itself out in another font before it takes the window's
+// (QLineEdit does): each further font costs a fontconfig match and a font
+// engine at start-up. The windows that stand on their own keep the font they
+// had.
+void UseControlFontByDefault() {
+    const char* const ownFont[] = {"QMessageBox", "QTipLabel", "QMenu"};
+    QFont kept[std::size(ownFont)];
+    for (std::size_t i = 0; i < std::size(ownFont); ++i)
+        kept[i] = QApplication::font(ownFont[i]);
+    // QGuiApplication's, not QApplication's, which would also drop the fonts
+    // that the platform theme gives particular kinds of control.
+    QGuiApplication::setFont(DefaultControlFont());
+    for (std::size_t i = 0; i < std::size(ownFont); ++i)
+        QApplication::setFont(kept[i], ownFont[i]);
+}
+
+}  // namespace
 
 QString ApplicationId() {
     return QStringLiteral(QUENNET_APPLICATION_ID);
@@ -19,6 +42,7 @@ void SetUpApplication() {
     for (const QString& name : icons.entryList(QDir::Files))
         icon.addFile(icons.filePath(name));
     QApplication::setWindowIcon(icon);
+    UseControlFontByDefault();
 }
 
 }  // namespace quennet

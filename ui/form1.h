@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <locale>
 
 #include "till/currency.h"
@@ -29,8 +30,12 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     // Amounts are written in `locale`. Without a seam the window shows real
-    // message boxes.
-    explicit Form1(std::locale locale, MessageSeam showMessage = {});
+    // message boxes. `show`, when given, shows the window once its title and
+    // size are set, and the controls are then built while the window system
+    // maps it; the first frame still holds every control, as nothing is
+    // painted before control returns to the event loop.
+    explicit Form1(std::locale locale, MessageSeam showMessage = {},
+                   const std::function<void(QWidget&)>& show = {});
 
     till::TillState& Ledger() { return ledger_; }
     const till::TillState& Ledger() const { return ledger_; }

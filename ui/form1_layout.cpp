@@ -59,9 +59,11 @@ QKeyCombination AccessKey(const QKeyEvent& event) {
 
 }  // namespace
 
-Form1::Form1(std::locale locale, MessageSeam showMessage)
+Form1::Form1(std::locale locale, MessageSeam showMessage, const std::function<void(QWidget&)>& show)
     : showMessage_(std::move(showMessage)), locale_(std::move(locale)) {
     BuildWindow();
+    if (show)
+        show(*this);
     BuildSelectionFrames();
     BuildButtons();
     BuildEntry();
@@ -69,6 +71,11 @@ Form1::Form1(std::locale locale, MessageSeam showMessage)
     BuildDecoration();
     SetTabOrder();
     ConnectHandlers();
+    // Controls made after their window was shown stay hidden until shown.
+    if (isVisible()) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
     txtMovieTitle->setFocus();
 }
 
@@ -76,8 +83,7 @@ void Form1::BuildWindow() {
     InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowCaption);
-    // The toolkit's default font of every control that names none.
-    setFont(MsSansSerifFont(8.25, false));
+    setFont(DefaultControlFont());
     setGeometry(TwipsRect(1245, 1440, 7905, 6465));
     setFixedSize(size());
 }

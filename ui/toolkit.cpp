@@ -41,10 +41,13 @@ QFont FontOf(const QString& family, qreal pointSize, bool bold) {
 
 QFont ArialFont(qreal pointSize, bool bold) {
     // Picked from the installed families, not left to Qt's fallback: a family
-    // that is not installed costs fontconfig a sort of every font.
-    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Arial"))
-                                      ? QStringLiteral("Arial")
-                                      : QStringLiteral("Liberation Sans");
+    // that is not installed costs fontconfig a sort of every font. The family
+    // list, not hasFamily(), which first asks fontconfig to substitute the
+    // name for nothing here: Arial is an alias only of other families.
+    static const QString family =
+        QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive)
+            ? QStringLiteral("Arial")
+            : QStringLiteral("Liberation Sans");
     QFont font = FontOf(family, pointSize, bold);
     // Set, not inherited: the window's default font is the narrowed one.
     font.setStretch(QFont::Unstretched);
@@ -55,6 +58,10 @@ QFont MsSansSerifFont(qreal pointSize, bool bold) {
     QFont font = FontOf(QStringLiteral("Liberation Sans"), pointSize, bold);
     font.setStretch(kMsSansSerifStretch);
     return font;
+}
+
+QFont DefaultControlFont() {
+    return MsSansSerifFont(8.25, false);
 }
 
 AmountLabel::AmountLabel(QWidget* parent) : QLabel(parent) {

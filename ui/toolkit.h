@@ -35,6 +35,9 @@ QFont ArialFont(qreal pointSize, bool bold);
 // about 8% narrower, as MS Sans Serif is beside Arial, so that captions sized
 // for it fit their boxes.
 QFont MsSansSerifFont(qreal pointSize, bool bold);
+// The toolkit's default font of every control that names none: MS Sans Serif
+// 8.25.
+QFont DefaultControlFont();
 
 // A label for an amount: white, single-line border, right-aligned, with dark
 // text that stays dark under a dark desktop palette. The text is painted in

@@ -1,14 +1,19 @@
 // The application set-up that main() runs, on a real X server: the caption
 // and every message box title reach the title bar exactly as the window sets
 // them, with no application name appended, and the window and each box carry
-// the film reel icon. The window shows its real boxes, driven by clicks.
+// the film reel icon. The window shows its real boxes, driven by clicks. The
+// set-up's default font leaves message boxes, tooltips and menus as they were.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QToolTip>
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/application.h"
+#include "ui/toolkit.h"
 
 using namespace quennet_test;
 
@@ -72,10 +77,41 @@ bool HasApplicationIcon(QWidget* window) {
 
 }  // namespace
 
+// The fonts of the windows that stand on their own, as Qt gives them before
+// the set-up.
+struct OwnFonts {
+    QFont messageBox = QApplication::font("QMessageBox");
+    QFont toolTip = QToolTip::font();
+    QFont menu = QApplication::font("QMenu");
+};
+
 class ApplicationTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit ApplicationTest(const OwnFonts& before) : before_(before) {}
+
 private slots:
+    // The window's default font becomes the application's; message boxes
+    // (their text and buttons too), tooltips and menus look as before.
+    void keepsTheFontsOfBoxesTipsAndMenus() {
+        QCOMPARE(QApplication::font(), quennet::DefaultControlFont());
+        QVERIFY(before_.messageBox != quennet::DefaultControlFont());
+
+        QMessageBox box;
+        box.setText(QStringLiteral("Text"));
+        box.setStandardButtons(QMessageBox::Ok);
+        box.ensurePolished();
+        QCOMPARE(box.font(), before_.messageBox);
+        QCOMPARE(Find<QLabel>(box, "qt_msgbox_label")->font(), before_.messageBox);
+        QCOMPARE(box.button(QMessageBox::Ok)->font(), before_.messageBox);
+
+        QCOMPARE(QToolTip::font(), before_.toolTip);
+        QMenu menu;
+        menu.ensurePolished();
+        QCOMPARE(menu.font(), before_.menu);
+    }
+
     void namesTheDesktopEntryAndIcon() {
         QCOMPARE(QGuiApplication::desktopFileName(), quennet::ApplicationId());
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
@@ -126,14 +162,18 @@ private slots:
         QVERIFY2(watchdog.unexpected.isEmpty(), qPrintable(watchdog.unexpected.join(", ")));
         QCOMPARE(window.Ledger().intCustomerCount, 1);
     }
+
+private:
+    const OwnFonts before_;
 };
 
 // The set-up exactly as main() runs it, on the X11 platform.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    const OwnFonts before;
     quennet::SetUpApplication();
-    ApplicationTest test;
+    ApplicationTest test(before);
     return QTest::qExec(&test, argc, argv);
 }
 #include "application_test.moc"

@@ -1,5 +1,6 @@
 // The window as built: every control's name, parent, geometry, caption, font
-// and state, the fit of every caption, tab order and the keyboard.
+// and state, the fit of every caption, tab order and the keyboard; and a
+// window shown while it builds its controls, which looks the same.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -212,6 +213,24 @@ private slots:
         }
         QVERIFY(Find<QLabel>(*window, "Image1")->pixmap().size() == QSize(62, 70));
         QVERIFY(Find<QLabel>(*window, "Image1")->hasScaledContents());
+    }
+
+    // Shown while it builds its controls, as main() shows it, the window has
+    // every control in place at its first paint and looks as one shown after.
+    void windowShownWhileItsControlsAreBuiltLooksTheSame() {
+        // A steady caret: the pictures must not depend on when they are taken.
+        QApplication::setCursorFlashTime(0);
+        const QImage shownAfter = window->grab().toImage();
+        qsizetype controlsWhenShown = -1;
+        quennet::Form1 shownFirst(till::BuiltInDollarLocale(), seam.Seam(), [&](QWidget& shown) {
+            controlsWhenShown = shown.findChildren<QWidget*>().size();
+            shown.show();
+        });
+        QCOMPARE(controlsWhenShown, 0);
+        shownFirst.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shownFirst));
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(shownFirst, "txtMovieTitle"));
+        QCOMPARE(shownFirst.grab().toImage(), shownAfter);
     }
 
     // The picture is stored animated; the window shows its first frame only.
