@@ -1,60 +1,265 @@
-// The window as the clerk first sees it, pixel for pixel: a fresh window,
-// shown and active, rendered offscreen and compared with the committed
-// picture first_frame.png. Work on start-up speed must leave this picture
-// alone. On a difference the render is saved under QUENNET_ARTIFACT_DIR;
-// after a change to the window that is meant, that render becomes the new
-// picture.
-#include <QDir>
-#include <QImage>
+// The first frame of the real till as the X server gets it, against the same
+// window once it has settled, in the same run: whatever start-up does for
+// speed, the server must never be handed a blank, grey or partial window
+// first. On the desktop of tests/run_in_desktop (Xvfb, openbox) the observer
+// starts the till as the menu does, takes the first damage to its window as
+// the first frame, stops the till there (SIGSTOP) and reads the window's
+// pixels. Then it lets the till go on and, round by round, waits until the
+// till has answered a _NET_WM_PING (its event loop has handled all that came
+// before), has it repaint the whole window (an Expose) and reads the pixels
+// again; the window has settled when two readings agree. The first frame
+// must equal it pixel for pixel. On a difference both pictures are saved in
+// ARTIFACT_DIR as PPM files.
+//
+//   form1_first_frame_test PATH/TO/quennet ARTIFACT_DIR
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
-#include "tests/ui/ui_test_support.h"
-#include "till/currency_text.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
-using namespace quennet_test;
+namespace {
 
-class Form1FirstFrameTest : public QObject {
-    Q_OBJECT
+// Readings of the settling window before it is taken never to settle.
+constexpr int kSettleRounds = 50;
+// Milliseconds of the till doing nothing visible before it is taken to hang.
+constexpr int kStepTimeoutMs = 60000;
 
-private slots:
-    void firstFrameIsUnchanged() {
-        // A steady caret: the picture must not depend on when it is taken.
-        QApplication::setCursorFlashTime(0);
-        RecordingSeam seam;
-        ModalWatchdog watchdog;
-        auto window = OpenWindow(seam, till::BuiltInDollarLocale());
-        QVERIFY(window);
-        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(watchdog.unexpected.isEmpty());
+pid_t till = 0;
 
-        const QString referenceFile = qEnvironmentVariable("QUENNET_FIRST_FRAME");
-        const QImage reference = QImage(referenceFile).convertToFormat(QImage::Format_RGB32);
-        QVERIFY2(!reference.isNull(), qPrintable("cannot read " + referenceFile));
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "FAIL: %s\n", message.c_str());
+    if (till > 0)
+        kill(till, SIGKILL);
+    std::exit(1);
+}
 
-        int differing = 0;
-        if (shot.size() == reference.size()) {
-            for (int y = 0; y < shot.height(); ++y) {
-                for (int x = 0; x < shot.width(); ++x)
-                    differing += shot.pixel(x, y) != reference.pixel(x, y);
-            }
-        }
-        if (shot.size() != reference.size() || differing > 0) {
-            const QString artifacts =
-                qEnvironmentVariable("QUENNET_ARTIFACT_DIR", QDir::tempPath());
-            QDir().mkpath(artifacts);
-            const QString file = artifacts + QStringLiteral("/first_frame.png");
-            shot.save(file);
-            QFAIL(qPrintable(QStringLiteral("%1 of %2 pixels differ (render %3x%4, picture "
-                                            "%5x%6); the render is in %7")
-                                 .arg(differing)
-                                 .arg(reference.width() * reference.height())
-                                 .arg(shot.width())
-                                 .arg(shot.height())
-                                 .arg(reference.width())
-                                 .arg(reference.height())
-                                 .arg(file)));
-        }
-    }
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> Own(Reply* reply) {
+    return {reply, &std::free};
+}
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgrx;
+    bool operator==(const Frame&) const = default;
 };
 
-QUENNET_UI_TEST_MAIN(Form1FirstFrameTest)
-#include "form1_first_frame_test.moc"
+class Observer {
+public:
+    Observer() : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_))
+            Fail("cannot open the X display");
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const xcb_query_extension_reply_t* damage =
+            xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present)
+            Fail("the X server has no Damage extension");
+        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        Own(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
+                                           nullptr));
+        wmProtocols_ = Atom("WM_PROTOCOLS");
+        netWmPing_ = Atom("_NET_WM_PING");
+        netWmPid_ = Atom("_NET_WM_PID");
+        // New top-level windows, and the till's answers to pings (Qt sends
+        // them to the root window for StructureNotify).
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+    }
+    ~Observer() { xcb_disconnect(connection_); }
+
+    // Runs the till until its window's first draw and stops it there.
+    Frame FirstFrame(const char* path) {
+        till = fork();
+        if (till == 0) {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            execl(path, path, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        while (true) {
+            auto event = Next("the till to draw its window");
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+                if (created->parent == root_ && !created->override_redirect)
+                    xcb_damage_create(connection_, xcb_generate_id(connection_), created->window,
+                                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_flush(connection_);
+            } else if (type == damageNotify_) {
+                const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
+                if (!OwnedByTill(damaged->drawable))
+                    continue;
+                kill(till, SIGSTOP);
+                window_ = damaged->drawable;
+                return Read();
+            }
+        }
+    }
+
+    // Lets the till go on; the window once two readings after a full
+    // repaint agree.
+    Frame SettledFrame() {
+        kill(till, SIGCONT);
+        Frame last;
+        for (int round = 0; round < kSettleRounds; ++round) {
+            Ping();
+            xcb_clear_area(connection_, 1, window_, 0, 0, 0, 0);
+            Ping();
+            Ping();
+            Frame frame = Read();
+            if (round > 0 && frame == last)
+                return frame;
+            last = std::move(frame);
+        }
+        Fail("the window did not settle in " + std::to_string(kSettleRounds) + " repaints");
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        auto reply = Own(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr));
+        if (!reply)
+            Fail(std::string("cannot intern ") + name);
+        return reply->atom;
+    }
+
+    // The next event; fails when the till ends or does nothing for too long.
+    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> Next(const char* what) {
+        pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        while (true) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+                return Own(event);
+            if (xcb_connection_has_error(connection_))
+                Fail("lost the X display");
+            int status = 0;
+            if (waitpid(till, &status, WNOHANG) == till) {
+                till = 0;
+                Fail(std::string("the till ended while waiting for ") + what);
+            }
+            if (poll(&fd, 1, kStepTimeoutMs) == 0)
+                Fail(std::string("waited a minute in vain for ") + what);
+        }
+    }
+
+    bool OwnedByTill(xcb_window_t window) {
+        auto reply = Own(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        return reply && xcb_get_property_value_length(reply.get()) == 4 &&
+               *static_cast<uint32_t*>(xcb_get_property_value(reply.get())) ==
+                   static_cast<uint32_t>(till);
+    }
+
+    // Sends the window a _NET_WM_PING and waits for the till to send it back
+    // to the root window, which it does from its event loop.
+    void Ping() {
+        const uint32_t serial = ++pings_;
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = window_;
+        ping.type = wmProtocols_;
+        ping.data.data32[0] = netWmPing_;
+        ping.data.data32[1] = serial;
+        ping.data.data32[2] = window_;
+        xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&ping));
+        xcb_flush(connection_);
+        while (true) {
+            auto event = Next("the till to answer a ping");
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto* answer = reinterpret_cast<xcb_client_message_event_t*>(event.get());
+            if (answer->type == wmProtocols_ && answer->data.data32[0] == netWmPing_ &&
+                answer->data.data32[1] == serial)
+                return;
+        }
+    }
+
+    Frame Read() {
+        auto geometry = Own(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+        if (!geometry)
+            Fail("the till's window is gone");
+        Frame frame{geometry->width, geometry->height, {}};
+        auto image =
+            Own(xcb_get_image_reply(connection_,
+                                    xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_,
+                                                  0, 0, frame.width, frame.height, ~0u),
+                                    nullptr));
+        const std::size_t bytes = static_cast<std::size_t>(frame.width) * frame.height * 4;
+        if (!image || image->depth != 24 ||
+            static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != bytes)
+            Fail("cannot read the pixels of a 24-bit window");
+        const uint8_t* data = xcb_get_image_data(image.get());
+        frame.bgrx.assign(data, data + bytes);
+        for (std::size_t i = 3; i < bytes; i += 4)
+            frame.bgrx[i] = 0;  // the padding byte holds nothing
+        return frame;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+    xcb_window_t window_ = 0;
+    uint8_t damageNotify_ = 0;
+    xcb_atom_t wmProtocols_ = 0;
+    xcb_atom_t netWmPing_ = 0;
+    xcb_atom_t netWmPid_ = 0;
+    uint32_t pings_ = 0;
+};
+
+void Save(const Frame& frame, const std::string& path) {
+    std::string ppm =
+        "P6\n" + std::to_string(frame.width) + " " + std::to_string(frame.height) + "\n255\n";
+    for (std::size_t i = 0; i < frame.bgrx.size(); i += 4)
+        ppm += {char(frame.bgrx[i + 2]), char(frame.bgrx[i + 1]), char(frame.bgrx[i])};
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(ppm.data(), 1, ppm.size(), file) != ppm.size() ||
+        std::fclose(file) != 0)
+        Fail("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: form1_first_frame_test PATH/TO/quennet ARTIFACT_DIR\n");
+        return 2;
+    }
+    Observer observer;
+    const Frame first = observer.FirstFrame(argv[1]);
+    const Frame settled = observer.SettledFrame();
+    kill(till, SIGKILL);
+    waitpid(till, nullptr, 0);
+
+    long differing = 0;
+    if (first.width == settled.width && first.height == settled.height) {
+        for (std::size_t i = 0; i < first.bgrx.size(); i += 4)
+            differing += std::memcmp(&first.bgrx[i], &settled.bgrx[i], 4) != 0;
+    }
+    const std::string artifacts = argv[2];
+    if (first.width != settled.width || first.height != settled.height || differing > 0) {
+        Save(first, artifacts + "/first_frame.ppm");
+        Save(settled, artifacts + "/settled_frame.ppm");
+        std::fprintf(stderr,
+                     "FAIL: the first frame the X server got (%dx%d) is not the settled window "
+                     "(%dx%d): %ld pixels differ; both are in %s (first_frame.ppm, "
+                     "settled_frame.ppm)\n",
+                     first.width, first.height, settled.width, settled.height, differing,
+                     artifacts.c_str());
+        return 1;
+    }
+    std::printf("PASS: the first frame the X server got is the settled window (%dx%d)\n",
+                first.width, first.height);
+    return 0;
+}

@@ -6,13 +6,21 @@
 # "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse click,
 # chooses each format by its access key, opens the price list through its
 # AT-SPI action and meets an entry error, the Summary and the Yes/No
-# question. Orca will not start beside another Orca of the same user, so a
-# screen reader of one's own must be stopped for the test.
+# question. What is checked is what the clerk hears, the words and amounts;
+# the punctuation between them differs from one Orca version to the next.
+#
+# Orca will not start while another Orca of the same user runs anywhere on
+# the machine: it looks through the whole process table. So the test runs
+# itself in a PID namespace of its own, with its own /proc, where it sees
+# only what it started: as root with `unshare --pid`, otherwise in a user
+# namespace of its own as well (unprivileged user namespaces; where the
+# kernel forbids them, the test cannot run).
 #
 # Usage: /usr/bin/python3 orca_test.py PATH/TO/quennet
 #
 # Exit status: 0 passed, 1 failed, 77 skipped because a prerequisite is
-# missing (run by hand only; under CTest that is a failure).
+# missing or no PID namespace can be made (run by hand only; under CTest that
+# is a failure).
 
 import json
 import os
@@ -22,7 +30,7 @@ import sys
 import threading
 import tty
 
-from atspi_desktop import Failure, desktop, load_pyatspi, main, poll
+from atspi_desktop import Failure, cannot_run, desktop, load_pyatspi, main, poll
 
 TOOLS = {"orca": "orca", "openbox": "openbox", "xdotool": "xdotool"}
 START_TIMEOUT = 30.0
@@ -31,6 +39,10 @@ STEP_TIMEOUT = 10.0
 ORCA_SETTINGS = {"speechServerFactory": "none", "speechFactoryModules": [],
                  "enableSpeech": True, "enableBraille": False, "enableSound": False}
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:voice=\S+\s*)?\{", re.S)
+# What a listener tells apart: words, and amounts whole ("$4.80", "1,234.50").
+WORDS = re.compile(r"\$?\d+(?:[.,]\d+)*|\w+")
+# Set in the test's own PID namespace.
+ISOLATED = "QUENNET_ORCA_TEST_ISOLATED"
 
 ITEM_DVD = "Unit Price $3.00. Member Discount $0.00. Total Amount Due $3.00"
 ITEM_VCR = "Unit Price $1.80. Member Discount $0.00. Total Amount Due $1.80"
@@ -41,6 +53,16 @@ SUMMARY_LINES = ["DVD Regular:\t0", "VCR Regular:\t1", "DVD New Release:\t1",
                  "VCR New Release:\t0", "Unit Count:\t2", "Total Amount:\t$4.80",
                  "Member Count:\t0", "Customer Count:\t0", "Running Total:\t$0.00"]
 CONFIRMATION = ["Yes For Next Customer.", "No to cancel"]
+
+
+def words(text):
+    return WORDS.findall(text)
+
+
+def says(utterance, text):
+    """Whether the utterance holds the words of `text`, in a row."""
+    heard, wanted = words(utterance), words(text)
+    return any(heard[i:i + len(wanted)] == wanted for i in range(len(heard) - len(wanted) + 1))
 
 
 class Orca:
@@ -100,12 +122,14 @@ class Orca:
         return said
 
     def wait_for(self, *utterances):
-        """Waits until Orca has said these utterances in this order."""
+        """Waits until Orca has said these utterances in this order, each
+        word for word."""
         def in_order(said):
+            heard = [words(u) for u in said]
             position = 0
             for utterance in utterances:
                 try:
-                    position = said.index(utterance, position) + 1
+                    position = heard.index(words(utterance), position) + 1
                 except ValueError:
                     return False
             return True
@@ -198,7 +222,25 @@ def type_title(pyatspi, window, clerk, text):
                lambda: title.queryText().getText(0, -1) == text)
 
 
+def isolated(till_path):
+    """Runs this test again in a PID namespace of its own; its exit status."""
+    namespace = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        namespace[1:1] = ["--user", "--map-root-user"]
+    probe = subprocess.run([*namespace, "true"], stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True)
+    if probe.returncode != 0:
+        return cannot_run(f"cannot make a PID namespace ({' '.join(namespace)}: "
+                          f"{probe.stderr.strip()})",
+                          "run it as root, or allow unprivileged user namespaces")
+    return subprocess.run([*namespace, sys.executable, os.path.abspath(__file__), till_path],
+                          env=dict(os.environ, **{ISOLATED: "1"}),
+                          stdin=subprocess.DEVNULL).returncode
+
+
 def run(till_path):
+    if os.environ.get(ISOLATED) != "1":
+        return isolated(till_path)
     heard = {}
     with desktop("quennet-orca-") as (procs, env, workdir):
         # The user's own settings stay untouched.
@@ -249,8 +291,8 @@ def run(till_path):
             clerk.click(pyatspi, find(pyatspi, window, pyatspi.ROLE_PUSH_BUTTON, "Calculate"))
             heard["a regular VCR, a click on Calculate"] = orca.wait(
                 f"Clear For Next Item with {ITEM_VCR!r}",
-                lambda said: any("Clear For Next Item" in u for u in said)
-                and any(ITEM_VCR in u for u in said))
+                lambda said: any(says(u, "Clear For Next Item") for u in said)
+                and any(says(u, ITEM_VCR) for u in said))
 
             # The price list through its action, with the entry cleared.
             clerk.key("alt+c")
@@ -275,7 +317,7 @@ def run(till_path):
                 clerk.key(key)
                 heard[what] = orca.wait(
                     f"{what}: {texts}",
-                    lambda said: all(any(text in u for u in said) for text in texts))
+                    lambda said: all(any(says(u, text) for u in said) for text in texts))
                 orca.step()
                 clerk.key("Return")
                 orca.wait_for("Movie Title text.")
