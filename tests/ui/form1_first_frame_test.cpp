@@ -16,15 +16,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/x11_damage.h"
 
 namespace {
 
@@ -42,10 +41,7 @@ pid_t till = 0;
     std::exit(1);
 }
 
-template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> Own(Reply* reply) {
-    return {reply, &std::free};
-}
+using x11_damage::Own;
 
 struct Frame {
     int width = 0;
@@ -56,17 +52,11 @@ struct Frame {
 
 class Observer {
 public:
-    Observer() : connection_(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection_))
-            Fail("cannot open the X display");
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const xcb_query_extension_reply_t* damage =
-            xcb_get_extension_data(connection_, &xcb_damage_id);
-        if (!damage || !damage->present)
-            Fail("the X server has no Damage extension");
-        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        Own(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
-                                           nullptr));
+    Observer() {
+        const x11_damage::Display display = x11_damage::Open(Fail);
+        connection_ = display.connection;
+        root_ = display.root;
+        damageNotify_ = display.damageNotify;
         wmProtocols_ = Atom("WM_PROTOCOLS");
         netWmPing_ = Atom("_NET_WM_PING");
         netWmPid_ = Atom("_NET_WM_PID");
@@ -126,11 +116,10 @@ public:
 
 private:
     xcb_atom_t Atom(const char* name) {
-        auto reply = Own(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr));
-        if (!reply)
+        const xcb_atom_t atom = x11_damage::Atom(connection_, name);
+        if (atom == XCB_ATOM_NONE)
             Fail(std::string("cannot intern ") + name);
-        return reply->atom;
+        return atom;
     }
 
     // The next event; fails when the till ends or does nothing for too long.
@@ -152,12 +141,7 @@ private:
     }
 
     bool OwnedByTill(xcb_window_t window) {
-        auto reply = Own(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-        return reply && xcb_get_property_value_length(reply.get()) == 4 &&
-               *static_cast<uint32_t*>(xcb_get_property_value(reply.get())) ==
-                   static_cast<uint32_t>(till);
+        return x11_damage::OwnedBy(connection_, netWmPid_, window, till);
     }
 
     // Sends the window a _NET_WM_PING and waits for the till to send it back
@@ -208,7 +192,7 @@ private:
         return frame;
     }
 
-    xcb_connection_t* connection_;
+    xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t window_ = 0;
     uint8_t damageNotify_ = 0;
@@ -219,13 +203,7 @@ private:
 };
 
 void Save(const Frame& frame, const std::string& path) {
-    std::string ppm =
-        "P6\n" + std::to_string(frame.width) + " " + std::to_string(frame.height) + "\n255\n";
-    for (std::size_t i = 0; i < frame.bgrx.size(); i += 4)
-        ppm += {char(frame.bgrx[i + 2]), char(frame.bgrx[i + 1]), char(frame.bgrx[i])};
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(ppm.data(), 1, ppm.size(), file) != ppm.size() ||
-        std::fclose(file) != 0)
+    if (!x11_damage::WritePpm(path, frame.width, frame.height, frame.bgrx.data()))
         Fail("cannot write " + path);
 }
 
