@@ -103,9 +103,16 @@ void SetSpokenDescription(QWidget* widget, const QString& description) {
 }
 
 void Announce(QWidget* widget, const QString& text) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 reads a changed description from the widget when it handles
+    // the change, by which time it is restored; an announcement it speaks.
+    QAccessibleAnnouncementEvent announcement(widget, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
     const QString own = widget->accessibleDescription();
     SetSpokenDescription(widget, text);
     SetSpokenDescription(widget, own);
+#endif
 }
 
 void SpokenResults::Show(QWidget* holder, const QStringList& parts) {

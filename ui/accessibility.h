@@ -25,9 +25,10 @@ void InstallAccessibleInterfaces();
 // the new text, so that a screen reader on the widget speaks it.
 void SetSpokenDescription(QWidget* widget, const QString& description);
 
-// Qt 6.4 has no announcement event: the text is spoken as a new description
-// of `widget`, which should have the focus, and the widget's own description
-// is restored at once (a screen reader says nothing for an empty one).
+// Speaks `text` on `widget`, which should have the focus: from Qt 6.8 as an
+// announcement; Qt 6.4 has no announcement event, so there the text is a new
+// description of the widget, and the widget's own description is restored at
+// once (a screen reader says nothing for an empty one).
 void Announce(QWidget* widget, const QString& text);
 
 // The texts that the window currently shows as results, spoken on one
