@@ -122,15 +122,18 @@ class Orca:
         return said
 
     def wait_for(self, *utterances):
-        """Waits until Orca has said these utterances in this order, each
-        word for word."""
+        """Waits until Orca has said the words of these utterances in this
+        order, each word for word; how Orca splits them into utterances
+        differs between versions ("VCR." "selected radio button" or "VCR
+        selected radio button.")."""
         def in_order(said):
-            heard = [words(u) for u in said]
+            heard = [word for u in said for word in words(u)]
             position = 0
             for utterance in utterances:
-                try:
-                    position = heard.index(words(utterance), position) + 1
-                except ValueError:
+                wanted = words(utterance)
+                position = next((i + len(wanted) for i in range(position, len(heard) - len(wanted) + 1)
+                                 if heard[i:i + len(wanted)] == wanted), None)
+                if position is None:
                     return False
             return True
 
