@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "bench/first_paint.h"
+#include "till/till_locale.h"
 #include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/placement.h"
@@ -11,7 +12,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     quennet::SetUpApplication();
-    quennet::Form1 window;
+    quennet::Form1 window(till::ChooseTillLocale());
     bench::QuitAfterFirstPaint(window);
     quennet::ShowOnScreen(window);
     return QApplication::exec();

@@ -11,8 +11,8 @@
 
 namespace till {
 
-// The till's one fatal failure: a counter or an amount would leave its range.
-// The window reports it to the clerk and ends the program.
+// A counter or an amount would leave its range. Like every failure of a step
+// of the till, the window reports it to the clerk and ends the program.
 class OverflowError : public std::overflow_error {
 public:
     explicit OverflowError(const std::string& what) : std::overflow_error(what) {}

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <ios>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "till/tariff.h"
+#include "till/utf8.h"
 
 namespace till {
 namespace {
@@ -81,74 +80,6 @@ bool HasUsableCurrencyFormat(const std::locale& locale) {
                                       std::money_base::value) != std::end(format.field);
     return !punct.curr_symbol().empty() && showsValue && punct.frac_digits() >= 0 &&
            punct.frac_digits() <= kMaxFracDigits;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::string ToUtf8(const std::wstring& wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (wchar_t c : wide)
-        AppendUtf8(out, static_cast<char32_t>(c));
-    return out;
-}
-
-// Strict decoding: overlong forms, surrogates and truncated sequences are
-// rejected rather than guessed at.
-std::wstring FromUtf8(std::string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            throw std::invalid_argument("currency text is not valid UTF-8");
-        }
-        if (i + length > text.size())
-            throw std::invalid_argument("currency text is not valid UTF-8");
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                throw std::invalid_argument("currency text is not valid UTF-8");
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            throw std::invalid_argument("currency text is not valid UTF-8");
-        }
-        out += static_cast<wchar_t>(c);
-        i += length;
-    }
-    return out;
 }
 
 // The amount in units of its last shown place (2.345 is 235 under two
@@ -303,38 +234,6 @@ bool IsUsableTillLocale(const std::locale& locale) {
     return HasUsableCurrencyFormat(locale) && ReadsBackTariffAmounts(locale);
 }
 
-std::string MonetaryLocaleName() {
-    for (const char* variable : {"LC_ALL", "LC_MONETARY", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return value;
-    }
-    return {};
-}
-
-std::locale TillLocaleNamed(const std::string& name) {
-    if (name.empty())
-        return BuiltInDollarLocale();
-    try {
-        // Only the monetary category: the others may name missing locales.
-        std::locale monetary(std::locale::classic(), name.c_str(), std::locale::monetary);
-        if (IsUsableTillLocale(monetary))
-            return monetary;
-    } catch (const std::runtime_error&) {
-        // Not installed.
-    }
-    return BuiltInDollarLocale();
-}
-
-std::locale ChooseTillLocale() {
-    return TillLocaleNamed(MonetaryLocaleName());
-}
-
-const std::locale& TillLocale() {
-    static const std::locale locale = ChooseTillLocale();
-    return locale;
-}
-
 std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
     // The wide facets: the narrow ones cut multi-byte separators such as
     // U+202F to a single byte.
@@ -342,27 +241,15 @@ std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
     return ToUtf8(PutMoney(amount, ios));
 }
 
-std::string FormatCurrencyText(Currency amount) {
-    return FormatCurrencyText(amount, TillLocale());
-}
-
 Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
     MoneyIos ios(locale);
     return GetMoney(FromUtf8(text), ios);
-}
-
-Currency ParseCurrencyText(std::string_view text) {
-    return ParseCurrencyText(text, TillLocale());
 }
 
 Currency RoundToDisplay(Currency amount, const std::locale& locale) {
     // One ios for both ways; the text goes through UTF-8 as the screen's does.
     MoneyIos ios(locale);
     return GetMoney(FromUtf8(ToUtf8(PutMoney(amount, ios))), ios);
-}
-
-Currency RoundToDisplay(Currency amount) {
-    return RoundToDisplay(amount, TillLocale());
 }
 
 }  // namespace till

@@ -46,17 +46,13 @@ ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool
     next.*kind.counter = Incremented(next.*kind.counter, kind.counterName);
     ItemCharge charge;
     charge.unitPrice = RoundToDisplay(kind.tariffPrice, locale);
-    charge.discount = member ? RoundToDisplay(charge.unitPrice * MEMBER_DISCOUNT_RATE, locale)
-                             : Currency::FromInteger(0);
+    charge.discount =
+        member ? RoundToDisplay(charge.unitPrice * MEMBER_DISCOUNT_RATE, locale) : Currency{};
     charge.amountDue = charge.unitPrice - charge.discount;
     next.intUnitCount = Incremented(next.intUnitCount, "unit count");
     next.curTotalAmount = next.curTotalAmount + charge.amountDue;
     state = next;
     return charge;
-}
-
-ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member) {
-    return PriceItem(state, format, newRelease, member, TillLocale());
 }
 
 void CompleteOrder(TillState& state, bool member) {
@@ -70,7 +66,7 @@ void CompleteOrder(TillState& state, bool member) {
     next.intVcrRegular = 0;
     next.intDvdNewRelease = 0;
     next.intVcrNewRelease = 0;
-    next.curTotalAmount = Currency::FromInteger(0);
+    next.curTotalAmount = Currency{};
     state = next;
 }
 

@@ -43,7 +43,6 @@ struct ItemCharge {
 // with the member discount when `member`, and adds it to the current order.
 ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member,
                      const std::locale& locale);
-ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member);
 
 // Folds the current order into the run's totals and starts the next order.
 void CompleteOrder(TillState& state, bool member);

@@ -34,8 +34,4 @@ std::string BuildSummaryText(const TillState& state, const std::locale& locale) 
     return text;
 }
 
-std::string BuildSummaryText(const TillState& state) {
-    return BuildSummaryText(state, TillLocale());
-}
-
 }  // namespace till

@@ -12,6 +12,5 @@
 namespace till {
 
 std::string BuildSummaryText(const TillState& state, const std::locale& locale);
-std::string BuildSummaryText(const TillState& state);
 
 }  // namespace till

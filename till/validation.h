@@ -15,8 +15,8 @@ inline constexpr std::string_view MSG_ENTRY_ERROR_TITLE = "Entry Error";
 
 struct EntryVerdict {
     bool ok = true;
-    std::string prompt;  // information style, OK button
-    std::string title;
+    std::string prompt;  // the message's text, empty when ok
+    std::string title;   // the message's title, empty when ok
     bool focusTitle = false;
 
     friend bool operator==(const EntryVerdict&, const EntryVerdict&) = default;

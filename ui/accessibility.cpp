@@ -1,5 +1,6 @@
 #include "ui/accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDBusConnection>
@@ -104,14 +105,15 @@ void SetSpokenDescription(QWidget* widget, const QString& description) {
 
 void Announce(QWidget* widget, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Orca 48 reads a changed description from the widget when it handles
-    // the change, by which time it is restored; an announcement it speaks.
     QAccessibleAnnouncementEvent announcement(widget, text);
     QAccessible::updateAccessibility(&announcement);
 #else
     const QString own = widget->accessibleDescription();
     SetSpokenDescription(widget, text);
-    SetSpokenDescription(widget, own);
+    // Put back through Qt alone: a screen reader speaks every new text it is
+    // sent, and would say the widget's own description again after the
+    // announcement.
+    widget->setAccessibleDescription(own);
 #endif
 }
 
@@ -126,12 +128,18 @@ void SpokenResults::Show(QWidget* holder, const QStringList& parts) {
 }
 
 void AnnounceChoice(QWidget* control) {
-    auto* option = qobject_cast<QRadioButton*>(control);
+    auto* button = qobject_cast<QAbstractButton*>(control);
     QWidget* focus = control->window()->focusWidget();
-    if (!option || !option->isChecked() || !focus || focus == option)
+    if (!button || !button->isCheckable() || !focus || focus == button)
         return;
-    const QString name = QAccessible::queryAccessibleInterface(option)->text(QAccessible::Name);
-    Announce(focus, name + QStringLiteral(" selected"));
+    const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    if (qobject_cast<QRadioButton*>(button)) {
+        if (button->isChecked())
+            Announce(focus, name + QStringLiteral(" selected"));
+    } else {
+        Announce(focus, name + (button->isChecked() ? QStringLiteral(" checked")
+                                                    : QStringLiteral(" not checked")));
+    }
 }
 
 }  // namespace quennet

@@ -1,12 +1,12 @@
 // What the window gives a screen reader beyond Qt's defaults. The window
 // reaches assistive technology as a frame, the straight lines as separators
 // and the clickable label with a Press action (InstallAccessibleInterfaces).
-// Results that appear beside the controls (the priced item's amounts, the
-// price list) become the accessible description of the control that has the
-// focus (SpokenResults), which a screen reader speaks at once and again when
-// the clerk comes back to that control. An option button chosen by its
-// access key whose focus went on at once has its choice announced where the
-// focus is (AnnounceChoice).
+// The priced item's amounts become the accessible description of the control
+// that has the focus (SpokenResults), which a screen reader speaks at once and
+// again when the clerk comes back to that control. Other news is announced
+// once where the focus is (Announce): the price list as it appears, and an
+// option button or check box chosen by its access key whose focus went on at
+// once (AnnounceChoice).
 #pragma once
 
 #include <QPointer>
@@ -25,10 +25,10 @@ void InstallAccessibleInterfaces();
 // the new text, so that a screen reader on the widget speaks it.
 void SetSpokenDescription(QWidget* widget, const QString& description);
 
-// Speaks `text` on `widget`, which should have the focus: from Qt 6.8 as an
-// announcement; Qt 6.4 has no announcement event, so there the text is a new
-// description of the widget, and the widget's own description is restored at
-// once (a screen reader says nothing for an empty one).
+// Has a screen reader speak `text` once, on `widget`, which should have the
+// focus. Before Qt 6.8, which has no announcement event, the text is sent as
+// a new description of `widget` and the widget's own description is restored
+// at once, without being spoken again.
 void Announce(QWidget* widget, const QString& text);
 
 // The texts that the window currently shows as results, spoken on one
@@ -43,9 +43,10 @@ private:
     QString text_;
 };
 
-// After an option button's access key: when its Click handler sent the focus
-// on (to the empty title box) before a screen reader spoke the button, the
-// choice is announced where the focus is.
+// After an option button's or check box's access key: when its Click
+// handler sent the focus on (to the empty title box, or on from the Member
+// box it locked) before a screen reader spoke the control, the choice is
+// announced where the focus is: "DVD selected", "Member checked".
 void AnnounceChoice(QWidget* control);
 
 }  // namespace quennet

@@ -28,9 +28,9 @@ class ClickableLabel;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // Without a seam the window shows real message boxes. Amounts are written
-    // in `locale`, the till's locale unless a caller pins another.
-    explicit Form1(MessageSeam showMessage = {}, std::locale locale = till::TillLocale());
+    // Amounts are written in `locale`. Without a seam the window shows real
+    // message boxes.
+    explicit Form1(std::locale locale, MessageSeam showMessage = {});
 
     till::TillState& Ledger() { return ledger_; }
     const till::TillState& Ledger() const { return ledger_; }

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -21,6 +22,7 @@ const QString kEmptyOrderPrompt = QStringLiteral("THere is no order to complete!
 const QString kEmptyOrderTitle = QStringLiteral("ERROR, ERROR, ERROR");
 const QString kConfirmOrderPrompt = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
 const QString kSummaryTitle = QStringLiteral("Summary");
+const QString kPriceListHidden = QStringLiteral("Price list hidden");
 
 constexpr int kFailureExitStatus = 1;
 
@@ -69,6 +71,10 @@ void Form1::cmdCalculate_Click() {
 }
 
 void Form1::cmdClear_Click() {
+    // Emptying a title box without the focus moves its caret, and a screen
+    // reader that hears of the caret before the focus takes the title box for
+    // one it has announced already and says nothing.
+    const bool caretMovesUnfocused = !txtMovieTitle->hasFocus() && !txtMovieTitle->text().isEmpty();
     txtMovieTitle->setText(QString());
     ClearOptionButtons({optDVD, optVCR});
     chkNewRelease->setChecked(false);
@@ -78,6 +84,9 @@ void Form1::cmdClear_Click() {
     cmdCalculate->setEnabled(true);
     SpeakResults(txtMovieTitle);
     txtMovieTitle->setFocus();
+    if (caretMovesUnfocused && txtMovieTitle->hasFocus())
+        Announce(txtMovieTitle,
+                 QAccessible::queryAccessibleInterface(txtMovieTitle)->text(QAccessible::Name));
 }
 
 void Form1::optDVD_Click() {
@@ -98,13 +107,21 @@ void Form1::chkMember_Click() {
     chkMember->setEnabled(false);
 }
 
+// The list is spoken once as it appears, and its going is said; it is not
+// one of the results that the focused control keeps.
 void Form1::lblPriceList_Click() {
+    QString spoken = kPriceListHidden;
     if (!lblPriceList->text().isEmpty()) {
         lblPriceList->setText(QString());
     } else {
         lblPriceList->setText(FromUtf8(till::PRICE_LIST_TEXT));
+        QStringList parts(lblPriceList->accessibleName());
+        for (const QString& line : lblPriceList->text().split(QStringLiteral("\r\n")))
+            parts << line.trimmed();
+        spoken = parts.join(QStringLiteral(". "));
     }
-    SpeakResults(focusWidget());
+    if (focusWidget())
+        Announce(focusWidget(), spoken);
 }
 
 void Form1::cmdOrderComplete_Click() {
@@ -147,18 +164,13 @@ void Form1::NudgeTitle() {
         txtMovieTitle->setFocus();
 }
 
-// What the window shows beside its controls, as a screen reader speaks it on
-// `holder`: each amount after its caption, then the price list line by line.
+// The priced item's amounts, as a screen reader speaks them on `holder`: each
+// amount after its caption.
 void Form1::SpeakResults(QWidget* holder) {
     QStringList parts;
     for (const QLabel* amount : {lblUnitPrice, lblDiscount, lblTotalAmount}) {
         if (!amount->text().isEmpty())
             parts << amount->accessibleDescription() + u' ' + amount->text();
-    }
-    if (!lblPriceList->text().isEmpty()) {
-        parts << lblPriceList->accessibleName();
-        for (const QString& line : lblPriceList->text().split(QStringLiteral("\r\n")))
-            parts << line.trimmed();
     }
     spokenResults_.Show(holder, parts);
 }

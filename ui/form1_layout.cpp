@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -50,9 +51,15 @@ QFrame* MakeLine(QWidget* parent, const char* name, int leftTwips, int rightTwip
     return line;
 }
 
+// Alt and the key of a key event, as a caption's access key is written; the
+// keypad's Alt+digits are the same keys.
+QKeyCombination AccessKey(const QKeyEvent& event) {
+    return QKeyCombination(Qt::AltModifier, Qt::Key(event.key()));
+}
+
 }  // namespace
 
-Form1::Form1(MessageSeam showMessage, std::locale locale)
+Form1::Form1(std::locale locale, MessageSeam showMessage)
     : showMessage_(std::move(showMessage)), locale_(std::move(locale)) {
     BuildWindow();
     BuildSelectionFrames();
@@ -213,11 +220,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::ShortcutOverride: {
-            // A held access key repeats; keeping the repeats from Qt's
-            // shortcuts makes them plain key presses, which RouteKey drops.
+            // The window's access keys are kept from Qt's shortcuts, which act
+            // on them as they are typed. An assistive technology listening to
+            // keys has Qt hold every key press until it has let it pass, so a
+            // shortcut would overtake the typing and the Enter before it. As
+            // key presses they come after those, and RouteKey presses their
+            // control. A letter that two controls share stays with Qt, which
+            // moves the focus between them. A held access key repeats; the
+            // repeats become key presses too, which RouteKey drops.
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat() &&
-                (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier &&
+                (key->isAutoRepeat() || AccessKeyButtons(*this, AccessKey(*key)).size() == 1)) {
                 key->accept();
                 return true;
             }
@@ -258,13 +271,22 @@ bool Form1::TakeWhileHandlerRuns(QEvent* event) const {
 
 // Esc presses Exit wherever the focus is. Enter presses the focused push
 // button, or else Calculate while it is enabled; a held Enter presses once.
-// Alt with a key that types (an access key that no enabled control took) is
-// dropped, so that it never lands in the title box; AltGr and Ctrl+Alt still
-// type.
+// An access key presses its control, the one that takes it when the key comes
+// in. Alt with a key that types (an access key that no enabled control takes,
+// or one held down) is dropped, so that it never lands in the title box;
+// AltGr and Ctrl+Alt still type.
 bool Form1::RouteKey(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::AltModifier)
+    if (modifiers == Qt::AltModifier) {
+        if (!event->isAutoRepeat()) {
+            if (QAbstractButton* target = AccessKeyTarget(*this, AccessKey(*event))) {
+                PressAccessKey(target);
+                AnnounceChoice(target);
+                return true;
+            }
+        }
         return !event->text().isEmpty() && event->text().front().isPrint();
+    }
     if (modifiers != Qt::NoModifier)
         return false;
     switch (event->key()) {

@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,12 +12,22 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTextLayout>
 
 namespace quennet {
 namespace {
 
 constexpr int kMsSansSerifStretch = 92;
+
+// An amount too wide for its label is shrunk in these steps, and never below
+// the smallest size a clerk reads at a glance.
+constexpr qreal kShrinkStep = 0.25;
+constexpr qreal kSmallestPointSize = 8;
+
+// The brightest outline Fusion draws for a focused control.
+constexpr int kFocusOutlineMaxValue = 160;
 
 QFont FontOf(const QString& family, qreal pointSize, bool bold) {
     QFont font;
@@ -83,18 +93,32 @@ QFont AmountLabel::ShownFont() const {
     if (text().isEmpty())
         return shown;
     const qreal room = TextRect().width();
-    const auto fits = [&](const QFont& candidate) {
-        // The advance, and the ink where a glyph reaches past it.
-        const QFontMetricsF metrics(candidate, this);
-        const QRectF ink = metrics.boundingRect(text());
-        return std::max(metrics.horizontalAdvance(text()), ink.right()) -
-                   std::min(0.0, ink.left()) <=
-               room;
-    };
-    constexpr qreal kStep = 0.25;
-    while (!fits(shown) && shown.pointSizeF() > 2 * kStep)
-        shown.setPointSizeF(shown.pointSizeF() - kStep);
+    while (DrawnWidth(text(), shown) > room &&
+           shown.pointSizeF() - kShrinkStep >= kSmallestPointSize)
+        shown.setPointSizeF(shown.pointSizeF() - kShrinkStep);
     return shown;
+}
+
+// Measured on the glyphs that Qt lays out, each from the font its fallback
+// picks for the character, or the primary font's missing-glyph box where no
+// installed font has it; the font metrics of the text as a whole can report a
+// width for such text that nothing drawn has.
+qreal AmountLabel::DrawnWidth(const QString& text, const QFont& candidate) const {
+    QTextLayout layout(text, candidate, const_cast<AmountLabel*>(this));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // The advance, and the ink where a glyph reaches past it.
+    qreal left = 0;
+    qreal right = line.naturalTextWidth();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRectF ink = run.boundingRect();
+        if (ink.isEmpty())
+            continue;
+        left = std::min(left, ink.left());
+        right = std::max(right, ink.right());
+    }
+    return right - left;
 }
 
 void AmountLabel::paintEvent(QPaintEvent* event) {
@@ -110,6 +134,25 @@ void AmountLabel::paintEvent(QPaintEvent* event) {
         text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
     style()->drawItemText(&painter, TextRect(), Alignment() | direction, palette(), isEnabled(),
                           text(), foregroundRole());
+}
+
+// Fusion's focus frame is a pale translucent outline, about 1.7:1 against the
+// window; this draws the same rounded outline over it, opaque, in the colour
+// Fusion gives focused outlines (about 4.7:1 in the default palette). Like
+// Fusion, only for a focus the keyboard brought.
+void StrengthenFocusFrame(QPainter& painter, const QStyleOptionFocusRect& focus) {
+    if (!(focus.state & QStyle::State_KeyboardFocusChange))
+        return;
+    QColor outline = focus.palette.color(QPalette::Highlight).darker(125);
+    if (outline.value() > kFocusOutlineMaxValue)
+        outline.setHsv(outline.hue(), outline.saturation(), kFocusOutlineMaxValue);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(0.5, 0.5);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(focus.rect.adjusted(0, 0, -1, -1), 2, 2);
+    painter.restore();
 }
 
 void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons) {
@@ -129,6 +172,11 @@ bool PressForAccessKey(QObject* receiver, QEvent* event) {
     // Two controls sharing a letter keep Qt's rule: the key cycles the focus.
     if (shortcut->isAmbiguous() || shortcut->key() != QKeySequence::mnemonic(button->text()))
         return false;
+    PressAccessKey(button);
+    return true;
+}
+
+void PressAccessKey(QAbstractButton* button) {
     // An option button is chosen before it takes the focus, so that the focus
     // arrives on a chosen button (a screen reader announces it as selected);
     // the click then reports the choice to the window.
@@ -137,25 +185,70 @@ bool PressForAccessKey(QObject* receiver, QEvent* event) {
     if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
         button->setFocus(Qt::ShortcutFocusReason);
     button->click();
-    return true;
+}
+
+QList<QAbstractButton*> AccessKeyButtons(const QWidget& window, QKeyCombination key) {
+    const QKeySequence sequence(key);
+    QList<QAbstractButton*> found;
+    for (QWidget* widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && QKeySequence::mnemonic(button->text()) == sequence)
+            found << button;
+    }
+    return found;
+}
+
+QAbstractButton* AccessKeyTarget(const QWidget& window, QKeyCombination key) {
+    const QList<QAbstractButton*> found = AccessKeyButtons(window, key);
+    if (found.size() != 1 || !found.front()->isEnabled() || !found.front()->isVisible())
+        return nullptr;
+    return found.front();
+}
+
+void OptionButton::paintEvent(QPaintEvent* event) {
+    QRadioButton::paintEvent(event);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.rect = style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this);
+    QPainter painter(this);
+    StrengthenFocusFrame(painter, focus);
 }
 
 bool OptionButton::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
 }
 
+// Qt's CE_CheckBox, with the caption wrapped: the indicator, the caption, and
+// the focus frame around the caption as the style draws it around a caption
+// of one line.
 void WrappingCheckBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    painter.drawControl(QStyle::CE_CheckBox, option);
-    option.text = caption;
+    QStyleOptionButton indicator = option;
+    indicator.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
     const QRect textRect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-    painter.drawItemText(textRect,
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                         option.palette, isEnabled(), caption, QPalette::WindowText);
+    constexpr int kFlags =
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    painter.drawItemText(textRect, kFlags, option.palette, isEnabled(), option.text,
+                         QPalette::WindowText);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        // The margin QCommonStyle gives SE_CheckBoxFocusRect around a caption.
+        focus.rect = fontMetrics()
+                         .boundingRect(textRect, kFlags, option.text)
+                         .adjusted(-3, -2, 3, 2)
+                         .intersected(rect());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        StrengthenFocusFrame(painter, focus);
+    }
 }
 
 // The whole box takes the click, the wrapped second line included.

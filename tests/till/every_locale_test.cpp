@@ -23,6 +23,7 @@
 #include "till/currency_text.h"
 #include "till/ledger.h"
 #include "till/tariff.h"
+#include "till/till_locale.h"
 
 namespace till {
 namespace {

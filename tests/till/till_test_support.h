@@ -12,12 +12,14 @@
 #include <limits>
 #include <locale>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/test_locales.h"
 #include "till/currency.h"
+#include "till/utf8.h"
 
 namespace till_test {
 
@@ -29,23 +31,14 @@ inline till::Currency C(std::int64_t count) {
     return till::Currency::FromCount(count);
 }
 
+// Whether the till's own strict decoder accepts `text`.
 inline bool IsValidUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80         ? 1
-                                   : (lead >> 5) == 6  ? 2
-                                   : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4
-                                                       : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
+    try {
+        till::FromUtf8(text);
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
     }
-    return true;
 }
 
 // The pinned locale `name`; when it is missing, a failure under CTest or a

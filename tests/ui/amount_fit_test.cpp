@@ -1,12 +1,15 @@
 // Every amount the three amount labels can show, in every locale the C
 // library loads from LOCPATH (as the till would choose it), fits its label at
-// the scale the test runs under (QT_SCALE_FACTOR): the whole text is painted
-// inside the border, in the label's own font where that fits and otherwise in
-// one shrunk no further than needed. Whether the text is whole is judged from
+// the scale the test runs under (QT_SCALE_FACTOR), with the fonts that
+// fontconfig offers (FONTCONFIG_FILE names one of the test's font sets): the
+// whole text is painted, with ink, inside the label's text area, in the
+// label's own font where that fits and otherwise in one shrunk no further than
+// needed and never below 8 points. Whether the text is whole is judged from
 // pixels: its ink in the label against its ink drawn alone on a wide canvas.
+// Where no font has a script, Qt's missing-glyph boxes are the ink.
 #include <QAbstractButton>
-#include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
+#include "till/till_locale.h"
 #include "ui/toolkit.h"
 
 using namespace quennet_test;
@@ -89,13 +93,12 @@ private:
         const qreal ratio = image.devicePixelRatio();
         const int border = qRound(ratio);
         const int whole = InkWidth(text, shown, ratio);
-        if (whole == 0) {
-            // No font here draws its script: nothing to measure.
-            undrawable << text;
-            return;
-        }
+        QVERIFY2(
+            shown.pointSizeF() >= kSmallestPointSize,
+            qPrintable(QStringLiteral("%1: shown at %2 pt").arg(text).arg(shown.pointSizeF())));
+        QVERIFY2(whole > 0, qPrintable(text + QStringLiteral(": drawn without ink")));
         const auto [first, last] = InkColumns(image, border);
-        QVERIFY2(first >= 0, qPrintable(text));
+        QVERIFY2(first >= 0, qPrintable(text + QStringLiteral(": no ink in the label")));
         // A glyph may fall a pixel either way; a cut one loses more.
         QVERIFY2(last - first + 1 >= whole - 1,
                  qPrintable(QStringLiteral("%1: %2 of %3 pixels of ink inside the border at %4 pt")
@@ -103,12 +106,21 @@ private:
                                 .arg(last - first + 1)
                                 .arg(whole)
                                 .arg(shown.pointSizeF())));
-        QVERIFY2(first > border && last < image.width() - 1 - border,
-                 qPrintable(text + QStringLiteral(": ink on the border")));
-        // Amounts stand at the right of their box, in right-to-left scripts
-        // too: the ink ends within QLabel's margin (half an x) and a glyph's
-        // side bearing of the right border.
+        // The text area: the contents less QLabel's margin of half an x on
+        // the side the text stands, a pixel either way for antialiasing.
         const int margin = qRound(label->fontMetrics().horizontalAdvance(u'x') / 2.0 * ratio);
+        const int areaLeft = qRound(label->contentsRect().left() * ratio) - 1;
+        const int areaRight = qRound((label->contentsRect().right() + 1) * ratio) - margin;
+        QVERIFY2(first >= areaLeft && last <= areaRight,
+                 qPrintable(QStringLiteral("%1: ink in columns %2 to %3, the text area %4 to %5")
+                                .arg(text)
+                                .arg(first)
+                                .arg(last)
+                                .arg(areaLeft)
+                                .arg(areaRight)));
+        // Amounts stand at the right of their box, in right-to-left scripts
+        // too: the ink ends within QLabel's margin and a glyph's side bearing
+        // of the right border.
         QVERIFY2(last >= image.width() - 1 - border - margin - qRound(3 * ratio),
                  qPrintable(QStringLiteral("%1: ink ends %2 pixels from the right border")
                                 .arg(text)
@@ -118,7 +130,13 @@ private:
             return;
         }
         ++shrunk;
-        smallest = std::min(smallest, shown.pointSizeF());
+        if (shown.pointSizeF() < smallest) {
+            smallest = shown.pointSizeF();
+            smallestText = text;
+        }
+        // At the smallest size the text may leave room over.
+        if (shown.pointSizeF() < kSmallestPointSize + 0.25)
+            return;
         // The room QLabel leaves a framed label's text, in device pixels.
         const qreal room =
             (label->contentsRect().width() - label->fontMetrics().horizontalAdvance(u'x') / 2) *
@@ -130,14 +148,18 @@ private:
         QVERIFY2(whole > 0.85 * room, qPrintable(text + QStringLiteral(": shrunk too far")));
     }
 
+    static constexpr qreal kSmallestPointSize = 8;
+    QString fontSet;
     int kept = 0;
     int shrunk = 0;
-    QSet<QString> undrawable;
     qreal smallest = 100;
+    QString smallestText;
 
 private slots:
-    // Noto fonts from the build tree for the scripts of currency symbols that
-    // Liberation and DejaVu lack.
+    // The font set the test runs with: only the fonts of the package's
+    // dependencies (Liberation, and DejaVu that fontconfig brings), or those
+    // with the recommended Noto fonts. A family outside the set would mean
+    // that the machine's own fonts leaked in.
     void initTestCase() {
         // Qt warns of every font it passes over for a script, thousands of
         // times here; other messages go on to Qt Test.
@@ -147,15 +169,25 @@ private slots:
                 if (!message.contains(QStringLiteral("OpenType support missing")))
                     qtTest(type, context, message);
             });
-        const QDir fonts(qEnvironmentVariable("QUENNET_TEST_FONTS"));
-        int loaded = 0;
-        for (const QString& file : fonts.entryList(
-                 {"NotoSansDevanagari-*.ttf", "NotoSansSinhala-*.ttf", "NotoSansThaana-*.ttf",
-                  "NotoSansBengali-*.ttf", "NotoSansKhmer-*.ttf", "NotoSansTifinagh-Regular.ttf"}))
-            loaded += QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0;
-        if (loaded == 0 && test_locales::Required())
-            QFAIL(qPrintable("no fonts in QUENNET_TEST_FONTS=" + fonts.path()));
-        qInfo("%d fonts from %s", loaded, qPrintable(fonts.path()));
+        fontSet = qEnvironmentVariable("QUENNET_TEST_FONT_SET");
+        if (fontSet.isEmpty() && !test_locales::Required())
+            QSKIP("no font set: run through CTest, which sets FONTCONFIG_FILE");
+        const QStringList families = QFontDatabase::families();
+        QVERIFY2(families.contains(QStringLiteral("Liberation Sans")),
+                 qPrintable(families.join(", ")));
+        const bool noto = families.contains(QStringLiteral("Noto Sans Khmer"));
+        QVERIFY2(noto == (fontSet == QStringLiteral("recommends")),
+                 qPrintable(fontSet + QStringLiteral(": ") + families.join(", ")));
+        for (const QString& family : families) {
+            // Generic names (Monospace, Serif) stand for a family of the set.
+            if (QFontInfo(QFont(family)).family() != family)
+                continue;
+            QVERIFY2(noto || family.startsWith(QStringLiteral("Liberation")) ||
+                         family.startsWith(QStringLiteral("DejaVu")),
+                     qPrintable(fontSet + QStringLiteral(" holds ") + family));
+        }
+        qInfo("font set %s: %lld families", qPrintable(fontSet),
+              static_cast<long long>(families.size()));
     }
 
     // The dollars and the euros of de_DE fit in the label's own font.
@@ -201,13 +233,10 @@ private slots:
             }
         }
         qInfo(
-            "%zu locales, %lld distinct texts: %d shown in the label's font, %d shrunk "
-            "(smallest %.2f pt)",
-            names.size(), static_cast<long long>(checked.size()), kept, shrunk, smallest);
-        if (!undrawable.isEmpty()) {
-            qInfo("no font draws %lld texts: %s", static_cast<long long>(undrawable.size()),
-                  qPrintable(QStringList(undrawable.begin(), undrawable.end()).join(" | ")));
-        }
+            "font set %s: %zu locales, %lld distinct texts: %d shown in the label's font, %d "
+            "shrunk (smallest %.2f pt, %s)",
+            qPrintable(fontSet), names.size(), static_cast<long long>(checked.size()), kept, shrunk,
+            smallest, qPrintable(smallestText));
         QVERIFY(!names.empty());
     }
 };

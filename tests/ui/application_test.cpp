@@ -84,7 +84,7 @@ private slots:
     }
 
     void titlesReachTheTitleBarExactly() {
-        quennet::Form1 window;
+        quennet::Form1 window(till::BuiltInDollarLocale());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -1,10 +1,12 @@
 // What the window gives a screen reader, read through Qt's accessible
 // interfaces: the window's and the lines' roles, the price list's Press
-// action, name and tooltip, the amounts (and the price list) as the
-// description of the control that has the focus, and an option button that is
-// chosen before its access key gives it the focus. Orca's own hearing of it
+// action, name and tooltip, the amounts (never the price list) as the
+// description of the control that has the focus, announcements that leave no
+// description behind, and an option button that is chosen before its access
+// key gives it the focus. Orca's own hearing of it
 // is orca_test.py.
 #include <QAccessible>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,9 +18,6 @@
 using namespace quennet_test;
 
 namespace {
-
-const QString kPriceListSpoken =
-    QStringLiteral("Price list. Regular: DVD $2.50, VCR $1.80. New Release: DVD $3.00, VCR $2.00");
 
 QAccessibleInterface* Interface(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -139,25 +138,57 @@ private slots:
         }
     }
 
-    void priceListIsSpokenAfterTheAmounts() {
+    // The price list is announced as it appears, never kept with the
+    // amounts: the control with the focus describes the amounts alone,
+    // whether the list is shown or not.
+    void priceListIsNotPartOfTheResults() {
         auto* list = W<QLabel>("lblPriceList");
+        const QString amounts = QStringLiteral(
+            "cmdClear: Unit Price $2.50. Member Discount $0.00. Total Amount Due $2.50");
         ClickThroughWindow(list);
-        QCOMPARE(Described(), QStringList("txtMovieTitle: " + kPriceListSpoken));
+        QCOMPARE(list->text(), QString::fromUtf8(till::PRICE_LIST_TEXT.data()));
+        QCOMPARE(Described(), QStringList());
         TypeTitle(QStringLiteral("Alien"));
         ClickIndicator(W("optDVD"));
         ClickThroughWindow(W("cmdCalculate"));
-        QCOMPARE(Described(),
-                 QStringList("cmdClear: Unit Price $2.50. Member Discount $0.00. Total Amount "
-                             "Due $2.50. " +
-                             kPriceListSpoken));
+        QCOMPARE(Described(), QStringList(amounts));
         ClickThroughWindow(list);
-        QCOMPARE(Described(), QStringList("cmdClear: Unit Price $2.50. Member Discount $0.00. "
-                                          "Total Amount Due $2.50"));
+        QCOMPARE(Described(), QStringList(amounts));
         ClickThroughWindow(list);
+        QCOMPARE(Described(), QStringList(amounts));
         ClickThroughWindow(W("cmdClear"));
-        QCOMPARE(Described(), QStringList("txtMovieTitle: " + kPriceListSpoken));
-        ClickThroughWindow(list);
         QCOMPARE(Described(), QStringList());
+    }
+
+    // An announcement leaves no description behind: the choices that the
+    // access keys announce where the focus went, and the title box after
+    // Clear For Next Item.
+    void announcementsLeaveNoDescription() {
+        const struct {
+            const char* keys;
+            bool titled;
+            const char* focus;
+        } cases[] = {
+            {"Alt+D", false, "txtMovieTitle"},
+            {"Alt+N", false, "txtMovieTitle"},
+            {"Alt+M", false, "txtMovieTitle"},
+            {"Alt+M", true, "cmdCalculate"},
+            {"Alt+D, Alt+A, Alt+C", true, "txtMovieTitle"},
+        };
+        for (const auto& c : cases) {
+            const QString where =
+                QStringLiteral("%1, %2").arg(c.keys, c.titled ? "titled" : "empty");
+            QVERIFY(Open(till::BuiltInDollarLocale()));
+            if (c.titled)
+                TypeTitle(QStringLiteral("Alien"));
+            for (const QString& keys : QString::fromLatin1(c.keys).split(QStringLiteral(", "))) {
+                const QKeyCombination key = QKeySequence::fromString(keys)[0];
+                PressKey(*window, key.key(), key.keyboardModifiers());
+            }
+            QVERIFY2(FocusName() == QString::fromLatin1(c.focus),
+                     qPrintable(where + ": " + FocusName()));
+            QVERIFY2(Described().isEmpty(), qPrintable(where + ": " + Described().join(" | ")));
+        }
     }
 
     // The amounts reach the control that takes the focus from Calculate before

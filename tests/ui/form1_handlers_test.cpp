@@ -427,6 +427,7 @@ private slots:
         QVERIFY(!seam.calls.empty());
         const MessageCall& report = seam.calls.back();
         QCOMPARE(report.style, MessageStyle::Critical);
+        QCOMPARE(report.title, QStringLiteral("Overflow"));
         QVERIFY2(report.prompt.contains(QStringLiteral("overflow"), Qt::CaseInsensitive),
                  qPrintable(report.prompt));
         QVERIFY2(report.prompt.contains(counter + QStringLiteral(" count")),
@@ -459,6 +460,7 @@ private slots:
         QCOMPARE(seam.calls.size(), std::size_t(1));
         const MessageCall& report = seam.calls.back();
         QCOMPARE(report.style, MessageStyle::Critical);
+        QCOMPARE(report.title, QStringLiteral("Error"));
         const QString what = press == QStringLiteral("cmdCalculate") ? "Calculate" : "Summary";
         QCOMPARE(report.prompt, what + QStringLiteral(" failed: locale shows an unsupported number "
                                                       "of decimal places. Quennet must close; the "

@@ -2,13 +2,20 @@
 // event processing between them: an access key must have pressed its control
 // before the Enter, click or typing behind it arrives; a held key acts once;
 // an Alt+letter that no enabled control takes types nothing; and input that
-// arrives while a message box is open does nothing behind it. Each case is
+// arrives while a message box is open does nothing behind it; Esc and Enter
+// with Shift, Ctrl or Alt held are neither Exit nor Calculate. Each case is
 // checked on the ledger through the Summary text, not only on the labels.
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
 
 #include "tests/ui/ui_test_support.h"
 
@@ -21,6 +28,20 @@ const QString kNoTitle = QStringLiteral("There is no Movie Title. ");
 const QString kTwoErrors =
     QStringLiteral("1. There is no Movie Title. \r\n2. Please select a Movie Format. ");
 const QStringList kNothingPriced = {"", "", ""};
+constexpr int kNotEnded = 4243;
+
+// Whether `action` ends the event loop as Exit does, at once: the loop runs
+// one round of events after it and then stops with another status.
+bool EndsTheLoop(const std::function<void()>& action) {
+    QTimer after;
+    after.setSingleShot(true);
+    QObject::connect(&after, &QTimer::timeout, [] { QCoreApplication::exit(kNotEnded); });
+    const int status = RunEventLoop([&] {
+        action();
+        after.start(0);
+    });
+    return status == 0;
+}
 
 }  // namespace
 
@@ -225,6 +246,125 @@ private slots:
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"}));
     }
 
+    // Esc and Enter with Shift, Ctrl or Alt held are not Exit and not
+    // Calculate: only the bare keys (and the keypad's Enter) are.
+    void escAndEnterWithModifiers_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("prices");
+        const struct {
+            const char* name;
+            Qt::Key key;
+            bool ends;
+            bool prices;
+        } keys[] = {
+            {"Esc", Qt::Key_Escape, true, false},
+            {"Return", Qt::Key_Return, false, true},
+        };
+        for (const auto& k : keys) {
+            QTest::addRow("%s", k.name)
+                << int(k.key) << Qt::KeyboardModifiers() << k.ends << k.prices;
+            const struct {
+                const char* name;
+                Qt::KeyboardModifier modifier;
+            } held[] = {{"Shift", Qt::ShiftModifier},
+                        {"Ctrl", Qt::ControlModifier},
+                        {"Alt", Qt::AltModifier}};
+            for (const auto& h : held) {
+                QTest::addRow("%s+%s", h.name, k.name)
+                    << int(k.key) << Qt::KeyboardModifiers(h.modifier) << false << false;
+            }
+        }
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false << true;
+        QTest::newRow("Shift+keypad Enter")
+            << int(Qt::Key_Enter) << (Qt::KeypadModifier | Qt::ShiftModifier) << false << false;
+    }
+
+    void escAndEnterWithModifiers() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, ends);
+        QFETCH(bool, prices);
+        TypeTitle(QStringLiteral("Alien"));
+        ClickIndicator(W("optDVD"));
+        W("txtMovieTitle")->setFocus();
+        QCOMPARE(EndsTheLoop([&] { PressKey(*window, Qt::Key(key), modifiers); }), ends);
+        QCOMPARE(window->Ledger().intUnitCount, prices ? 1 : 0);
+        const QStringList priced = {"$2.50", "$0.00", "$2.50"};
+        QCOMPARE(Amounts(), prices ? priced : kNothingPriced);
+        QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), QStringLiteral("Alien"));
+        QVERIFY(seam.calls.empty());
+    }
+
+    // Order Complete pressed through its accessible action while its own
+    // Yes/No box is open, with the box's event loop running past the late
+    // click that the action makes: one box, one customer.
+    void accessiblePressBehindTheConfirmation() {
+        OpenOrder();
+        auto* complete = W<QPushButton>("cmdOrderComplete");
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(complete)->actionInterface();
+        QVERIFY(actions);
+        int boxes = 0;
+        seam.onCall = [&] {
+            if (++boxes > 1)
+                return;
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            // The click lands while the box is still open.
+            QTRY_VERIFY(!complete->isDown());
+        };
+        Play({"Alt+O"});
+        seam.onCall = nullptr;
+        QVERIFY(SettleClicks(*window));
+        QCOMPARE(Prompts(), QStringList{kConfirm});
+        QCOMPARE(window->Ledger().intCustomerCount, 1);
+        QCOMPARE(PressSummary(),
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"}));
+    }
+
+    // Typing while a handler's box is open, through the seam, reaches
+    // neither the title box nor any control, for every box that leaves the
+    // entry as it was.
+    void typingBehindABoxDoesNothing_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("format");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("Summary") << "Alt+S" << true << "";
+        QTest::newRow("an entry error") << "Return" << false << "Please select a Movie Format. ";
+        QTest::newRow("Order Complete with nothing priced")
+            << "Alt+O" << true << "THere is no order to complete!";
+    }
+
+    void typingBehindABoxDoesNothing() {
+        QFETCH(QString, press);
+        QFETCH(bool, format);
+        QFETCH(QString, prompt);
+        TypeTitle(QStringLiteral("Alien"));
+        if (format)
+            ClickIndicator(W("optDVD"));
+        if (press == QStringLiteral("Alt+O"))
+            W<QPushButton>("cmdOrderComplete")->setEnabled(true);
+        W("txtMovieTitle")->setFocus();
+        int boxes = 0;
+        seam.onCall = [&] {
+            if (++boxes == 1)
+                Play({"type xyz", "Backspace", "Space", "Alt+V", "Alt+N"});
+        };
+        Play({press});
+        seam.onCall = nullptr;
+        QVERIFY(SettleClicks(*window));
+        QCOMPARE(seam.calls.size(), std::size_t(1));
+        if (!prompt.isEmpty())
+            QCOMPARE(seam.calls.front().prompt, prompt);
+        QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), QStringLiteral("Alien"));
+        QCOMPARE(W<QRadioButton>("optDVD")->isChecked(), format);
+        QVERIFY(!W<QRadioButton>("optVCR")->isChecked());
+        QVERIFY(!W<QCheckBox>("chkNewRelease")->isChecked());
+        QCOMPARE(window->Ledger().intUnitCount, 0);
+    }
+
     // A click that Qt delivers late (an accessibility press goes through
     // animateClick()) to a button that was disabled meanwhile does nothing.
     void aLateClickOnADisabledButtonDoesNothing() {
@@ -244,7 +384,7 @@ private slots:
 
     // The same with the real modal box: the window behind it takes nothing.
     void inputBehindARealBoxDoesNothing() {
-        window = std::make_unique<quennet::Form1>();  // real message boxes
+        window = std::make_unique<quennet::Form1>(WindowLocale());  // real message boxes
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QStringList shown;

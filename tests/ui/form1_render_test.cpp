@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <cmath>
 
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
@@ -69,6 +72,28 @@ bool DarkOnWhite(QLabel* label) {
     }
     const int border = 2 * (image.width() + image.height()) * int(ratio);
     return darkPixels > border + 40;
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The indicator of a check box or option button, in its own coordinates.
+QRect IndicatorRect(QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    return button->style()->subElementRect(
+        check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
 }
 
 // A priced regular DVD in a fresh window.
@@ -212,6 +237,83 @@ private slots:
             QVERIFY2(differs.width() >= letter / 2 && differs.width() <= letter + 2 * ratio,
                      qPrintable(where));
         }
+    }
+
+    // A check box or option button that has the keyboard focus shows a focus
+    // frame around its caption: against a render without the focus, the
+    // pixels that change beside the indicator enclose the caption's ink on
+    // all four sides with a contrast of at least 3:1 against the background
+    // they replace.
+    void focusFrameAroundCaption_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"optDVD", "optVCR", "chkNewRelease", "chkMember"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void focusFrameAroundCaption() {
+        QFETCH(QString, name);
+        seam = RecordingSeam();
+        const auto window = OpenWindow(seam, till::BuiltInDollarLocale());
+        QVERIFY(window);
+        auto* button = Find<QAbstractButton>(*window, qPrintable(name));
+        const QImage unfocused = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Tab brings the focus as a keyboard clerk's does, and with it the
+        // window's keyboard-focus state that the style draws the frame for.
+        PressKey(*window, Qt::Key_Tab);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        const QImage focused = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(focused.size(), unfocused.size());
+        const qreal ratio = focused.devicePixelRatio();
+        QVERIFY(focused.save(QStringLiteral("%1/focus-%2-x%3.png").arg(artifacts, name, scale)));
+        QVERIFY(
+            unfocused.save(QStringLiteral("%1/nofocus-%2-x%3.png").arg(artifacts, name, scale)));
+
+        const int captionStart = qCeil((IndicatorRect(button).right() + 1) * ratio);
+        const QColor background = QApplication::palette().color(QPalette::Window);
+        QRect ink;
+        for (int y = 0; y < unfocused.height(); ++y) {
+            for (int x = captionStart; x < unfocused.width(); ++x) {
+                if (IsInk(unfocused.pixel(x, y), background))
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY2(!ink.isEmpty(), "no caption");
+        // On each side of the ink, the changed pixels that reach 3:1, which
+        // an outline along that side gives in at least half its length.
+        int left = 0, right = 0, top = 0, bottom = 0;
+        double strongest = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = captionStart; x < focused.width(); ++x) {
+                const QRgb was = unfocused.pixel(x, y), is = focused.pixel(x, y);
+                const double contrast = Contrast(QColor(is), QColor(was));
+                if (was == is || contrast < 3.0)
+                    continue;
+                strongest = std::max(strongest, contrast);
+                const bool besideRows = y >= ink.top() && y <= ink.bottom();
+                const bool besideColumns = x >= ink.left() && x <= ink.right();
+                left += besideRows && x < ink.left();
+                right += besideRows && x > ink.right();
+                top += besideColumns && y < ink.top();
+                bottom += besideColumns && y > ink.bottom();
+            }
+        }
+        const QString found =
+            QStringLiteral(
+                "%1: pixels at 3:1 or more beside a caption of %2x%3: left %4, right "
+                "%5, top %6, bottom %7; strongest %8:1")
+                .arg(name)
+                .arg(ink.width())
+                .arg(ink.height())
+                .arg(left)
+                .arg(right)
+                .arg(top)
+                .arg(bottom)
+                .arg(strongest, 0, 'f', 2);
+        qInfo("%s", qPrintable(found));
+        QVERIFY2(
+            std::min(left, right) >= ink.height() / 2 && std::min(top, bottom) >= ink.width() / 2,
+            qPrintable(found));
     }
 };
 

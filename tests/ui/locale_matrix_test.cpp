@@ -2,8 +2,8 @@
 // program once per entry of a matrix of LANG values (unset, C, POSIX, C.UTF-8,
 // a locale that does not exist, and the pinned ones of tests/test_locales.txt,
 // each of which must have its texts here), with every LC_* variable cleared,
-// and once more with LC_TIME naming a missing locale. The window is built without a pinned locale,
-// so it writes amounts in till::TillLocale(). A member's DVD new release must show the locale's
+// and once more with LC_TIME naming a missing locale. The window is built with the locale main()
+// gives it, till::ChooseTillLocale(). A member's DVD new release must show the locale's
 // texts of 3.00, 0.30 and 2.70 (rounded to its decimal places), and the
 // Summary amounts must read back as the order's values.
 #include <QCheckBox>
@@ -19,6 +19,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
+#include "till/till_locale.h"
 
 using namespace quennet_test;
 
@@ -71,6 +72,10 @@ QString Text(std::int64_t count) {
         till::FormatCurrencyText(till::Currency::FromCount(count), till::ChooseTillLocale()));
 }
 
+std::int64_t Value(const QString& text) {
+    return till::ParseCurrencyText(text.toStdString(), till::ChooseTillLocale()).Count();
+}
+
 // The amount after the TAB on the Summary line that starts with `label`.
 std::optional<QString> SummaryAmount(const QString& summary, const QString& label) {
     for (const QString& line : summary.split(QStringLiteral("\r\n"))) {
@@ -86,7 +91,7 @@ class LocaleMatrixTest : public WindowTest {
     Q_OBJECT
 
     // The window's own choice, made from the environment.
-    std::locale WindowLocale() const override { return till::TillLocale(); }
+    std::locale WindowLocale() const override { return till::ChooseTillLocale(); }
 
 private:
     const KnownLocale* known = nullptr;
@@ -113,7 +118,7 @@ private:
             const std::optional<QString> amount = SummaryAmount(summary, label);
             QVERIFY2(amount, qPrintable(label + " missing from: " + summary));
             QCOMPARE(*amount, Text(count));
-            QCOMPARE(till::ParseCurrencyText(amount->toStdString()).Count(), count);
+            QCOMPARE(Value(*amount), count);
         }
     }
 
@@ -146,7 +151,7 @@ private slots:
         }
         const std::int64_t values[] = {unitPrice, discount, amountDue};
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(till::ParseCurrencyText(Amounts()[i].toStdString()).Count(), values[i]);
+            QCOMPARE(Value(Amounts()[i]), values[i]);
         QCOMPARE(window->Ledger().curTotalAmount.Count(), amountDue);
         QVERIFY(seam.calls.empty());
     }

@@ -216,8 +216,11 @@ private slots:
 
             auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             const QImage render = label->grab().toImage();
-            const QString file = qEnvironmentVariable("QUENNET_ARTIFACT_DIR", QDir::tempPath()) +
-                                 QStringLiteral("/summary-box.png");
+            const QString artifacts =
+                qEnvironmentVariable("QUENNET_ARTIFACT_DIR", QDir::tempPath());
+            // The first test to save a picture makes the folder; tests run in any order.
+            QDir().mkpath(artifacts);
+            const QString file = artifacts + QStringLiteral("/summary-box.png");
             if (!box->grab().save(file))
                 checked << "could not save " + file;
             const qreal space = QFontMetricsF(label->font()).horizontalAdvance(QLatin1Char(' '));

@@ -4,10 +4,12 @@
 # manager), with no speech synthesiser and its debug output on a terminal
 # that this test reads; the checks are on the lines Orca logs as
 # "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse click,
-# chooses each format by its access key, opens the price list through its
-# AT-SPI action and meets an entry error, the Summary and the Yes/No
-# question. What is checked is what the clerk hears, the words and amounts;
-# the punctuation between them differs from one Orca version to the next.
+# chooses each format, New Release and Member by their access keys (also
+# where a rule sends the focus on), clears the entry, shows the price list
+# through its AT-SPI action, prices an item while it is shown, hides it, and
+# meets an entry error, the Summary and the Yes/No question. What is checked
+# is what the clerk hears, the words and amounts; the punctuation between
+# them differs from one Orca version to the next.
 #
 # Orca will not start while another Orca of the same user runs anywhere on
 # the machine: it looks through the whole process table. So the test runs
@@ -49,8 +51,8 @@ ITEM_VCR = "Unit Price $1.80. Member Discount $0.00. Total Amount Due $1.80"
 PRICE_LIST = ("Price list. Regular: DVD $2.50, VCR $1.80. "
               "New Release: DVD $3.00, VCR $2.00")
 ENTRY_ERRORS = ["1. There is no Movie Title.", "2. Please select a Movie Format."]
-SUMMARY_LINES = ["DVD Regular:\t0", "VCR Regular:\t1", "DVD New Release:\t1",
-                 "VCR New Release:\t0", "Unit Count:\t2", "Total Amount:\t$4.80",
+SUMMARY_LINES = ["DVD Regular:\t1", "VCR Regular:\t1", "DVD New Release:\t1",
+                 "VCR New Release:\t0", "Unit Count:\t3", "Total Amount:\t$7.30",
                  "Member Count:\t0", "Customer Count:\t0", "Running Total:\t$0.00"]
 CONFIRMATION = ["Yes For Next Customer.", "No to cancel"]
 
@@ -138,6 +140,20 @@ class Orca:
             return True
 
         return self.wait(" then ".join(repr(u) for u in utterances), in_order)
+
+    def wait_for_words(self, *phrases):
+        """Waits until Orca has said the words of these phrases in this
+        order, each within one utterance, whatever stands around it."""
+        def in_order(said):
+            position = 0
+            for phrase in phrases:
+                position = next((index + 1 for index in range(position, len(said))
+                                 if says(said[index], phrase)), None)
+                if position is None:
+                    return False
+            return True
+
+        return self.wait(" then ".join(repr(p) for p in phrases), in_order)
 
     def close(self):
         os.close(self.terminal)
@@ -269,12 +285,18 @@ def run(till_path):
             orca.step()
             clerk.key("alt+d")
             heard["Alt+D, the title box empty"] = orca.wait_for("DVD selected")
+            title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
+            # The announcement is over: the title box describes nothing.
+            title.clearCache()
+            if title.description:
+                raise Failure(f"the title box kept the description {title.description!r}")
+            orca.step()
             clerk.key("alt+n")
             new_release = find(pyatspi, window, pyatspi.ROLE_CHECK_BOX, "New Release")
-            title = find(pyatspi, window, pyatspi.ROLE_TEXT, "Movie Title")
             wait_until("New Release to be ticked and the focus back in the title box",
                        lambda: has_state(new_release, pyatspi.STATE_CHECKED)
                        and has_state(title, pyatspi.STATE_FOCUSED))
+            heard["Alt+N, the title box empty"] = orca.wait_for_words("New Release checked")
             orca.step()
             type_title(pyatspi, window, clerk, "Alien")
             orca.wait_for("n ")  # Orca's echo of the last key typed
@@ -297,9 +319,12 @@ def run(till_path):
                 lambda said: any(says(u, "Clear For Next Item") for u in said)
                 and any(says(u, ITEM_VCR) for u in said))
 
-            # The price list through its action, with the entry cleared.
+            # Alt+C from Clear For Next Item sends the focus to the title box,
+            # which is announced.
+            orca.step()
             clerk.key("alt+c")
             wait_until_cleared(pyatspi, window)
+            heard["Alt+C, the focus on Clear For Next Item"] = orca.wait_for_words("Movie Title")
             strip = find(pyatspi, window, pyatspi.ROLE_LABEL, "Price list")
             if not strip.description:
                 raise Failure("the price list has no tooltip to describe it")
@@ -310,7 +335,22 @@ def run(till_path):
             orca.step()
             action.doAction(names.index("Press"))
             heard["the price list, through its Press action"] = orca.wait_for(PRICE_LIST)
+
+            # While it is shown, the results of an item come without it, and
+            # Clear For Next Item brings nothing of it back.
+            orca.step()
+            type_title(pyatspi, window, clerk, "Rope")
+            clerk.key("alt+d")
+            clerk.key("Return")
+            said = orca.wait_for_words(ITEM_DVD.replace("$3.00", "$2.50"))
+            clerk.key("alt+c")
+            wait_until_cleared(pyatspi, window)
+            orca.step()
             action.doAction(names.index("Press"))
+            said += orca.wait_for("Price list hidden")
+            if any("Regular" in u for u in said):
+                raise Failure(f"the price list was spoken again: {said}")
+            heard["an item and Clear with the price list shown, then the list hidden"] = said
             find(pyatspi, window, pyatspi.ROLE_LABEL, "Price list")
 
             # An entry error, the Summary and the confirmation are read in
@@ -328,6 +368,34 @@ def run(till_path):
             read_box("Return", "an entry error", ENTRY_ERRORS)
             read_box("alt+s", "the Summary", SUMMARY_LINES)
             read_box("alt+o", "the confirmation", CONFIRMATION)
+
+            # Each completed order (Yes) frees Member. Alt+M ticks and locks
+            # it, and the focus goes back to the empty title box, or on to
+            # Calculate after a title.
+            member = find(pyatspi, window, pyatspi.ROLE_CHECK_BOX, "Member")
+
+            def alt_m(what, *phrases):
+                wait_until("Member to be free", lambda: has_state(member, pyatspi.STATE_SENSITIVE)
+                           and not has_state(member, pyatspi.STATE_CHECKED))
+                orca.step()
+                clerk.key("alt+m")
+                wait_until("Member to be ticked and locked",
+                           lambda: has_state(member, pyatspi.STATE_CHECKED)
+                           and not has_state(member, pyatspi.STATE_SENSITIVE))
+                heard[what] = orca.wait_for_words(*phrases)
+
+            alt_m("Alt+M, the title box empty", "Member checked")
+            type_title(pyatspi, window, clerk, "Vertigo")
+            clerk.key("alt+d")
+            clerk.key("Return")
+            orca.wait_for_words("Total Amount Due $2.25")
+            clerk.key("alt+o")
+            orca.wait_for_words(CONFIRMATION[0])
+            orca.step()
+            clerk.key("Return")
+            heard["Yes to a titled order, the focus on DVD"] = orca.wait_for_words("Movie Title")
+            type_title(pyatspi, window, clerk, "Psycho")
+            alt_m("Alt+M, a title typed", "Calculate", "Member checked")
         except Failure as failure:
             print(f"FAIL: {failure}")
             print("Orca said, from the start:")

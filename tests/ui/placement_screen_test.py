@@ -3,9 +3,14 @@
 # manager, at several screen sizes and scale factors, the framed window must
 # end wholly on the screen, and at its stored position wherever that already
 # fits. Where the window is larger than the screen, its title bar must stay
-# on the screen. The geometry is the one the X server reports for the frame
-# window that openbox drew around the till's window. The 1366x768 screen at
-# scale 1.5 is saved as a picture in ARTIFACT_DIR.
+# on the screen, the till must say so on standard error with the
+# QT_SCALE_FACTOR that fits, and at that factor the window must then lie
+# wholly on the screen; where the window fits, it says nothing. The geometry
+# is the one the X server reports for the frame window that openbox drew
+# around the till's window. The 1366x768 screen at scale 1.5 is saved as a
+# picture in ARTIFACT_DIR. The screen also shrinks under a running till
+# (xrandr, 1280x1024 to 1024x768 to 640x480): after each change the window
+# must again end wholly on the screen, where the same rule puts it.
 #
 # Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
 #
@@ -33,12 +38,15 @@ POLL_INTERVAL = 0.05
 # How long the painted window must stay where it is to count as placed: the
 # window manager carries out a move the till asks for within milliseconds.
 SETTLE = 0.5
-TOOLS = ("Xvfb", "openbox", "xwininfo", "xprop", "import")
+TOOLS = ("Xvfb", "openbox", "xwininfo", "xprop", "import", "xrandr")
 SCREENSHOT_CASE = (1366, 768, 1.5)
+TOO_LARGE = re.compile(r"larger than the \d+x\d+ pixels the screen has free; "
+                       r"QT_SCALE_FACTOR=([0-9.]+) fits it")
 
 # Screen width, height, scale factor, and where the window must end:
 # "stored" at its stored position; "moved" elsewhere, wholly on the screen;
-# "larger" (than the screen) with its top left edges on the screen's.
+# "larger" (than the screen) with its top left edges on the screen's;
+# "inside", wholly on the screen, wherever.
 CASES = [
     (1920, 1080, 1, "stored"),
     (1366, 768, 1, "stored"),
@@ -53,6 +61,10 @@ CASES = [
     (800, 600, 1.5, "larger"),
     (1024, 768, 2, "larger"),
 ]
+# The screen the till starts on, then each size the screen shrinks to while
+# it runs, with where the window must end.
+SHRINK_START = (1280, 1024)
+SHRINK_STEPS = [(1024, 768, "stored"), (640, 480, "moved")]
 
 
 class Failure(Exception):
@@ -235,45 +247,122 @@ def meets(expectation, client, frame, width, height, scale):
         return at_stored and inside(frame, width, height)
     if expectation == "moved":
         return not at_stored and inside(frame, width, height)
+    if expectation == "inside":
+        return inside(frame, width, height)
     x, y, w, h = frame
     return ((x == 0 if w > width else 0 <= x and x + w <= width) and
             (y == 0 if h > height else 0 <= y and y + h <= height))
+
+
+def place(session, till, width, height, scale, expectation, log):
+    """Starts the till at `scale` and returns its client area and frame once
+    it rests where `expectation` says."""
+    app = session.start(log, [till], env=dict(
+        session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
+    return come_to_place(session, app, width, height, scale, expectation, log)
+
+
+def come_to_place(session, app, width, height, scale, expectation, log):
+    """The running till's client area and frame once it rests where
+    `expectation` says."""
+    seen = None
+
+    def placed():
+        nonlocal seen
+        if app.poll() is not None:
+            raise Failure(f"the till exited with status {app.returncode}"
+                          + session.log_tail(log))
+        seen = frame_of(session)
+        return (seen and painted(session, seen[0]) and
+                meets(expectation, *seen, width, height, scale))
+
+    try:
+        wait_for(placed, "the window did not end where it should", session, log)
+    except Failure as failure:
+        raise Failure(f"{failure}; last seen (client, frame) {seen}")
+    settled = come_to_rest(session, seen)
+    if not settled or not meets(expectation, *settled, width, height, scale):
+        raise Failure(f"the window came to rest at {settled}")
+    return settled
+
+
+def set_screen_size(session, width, height):
+    """Switches the screen to a mode of this size, as a smaller monitor or a
+    changed resolution does: Xvfb knows only its start mode, so the mode is
+    added first."""
+    mode = f"{width}x{height}"
+    steps = [["xrandr", "--newmode", mode, "60", *[str(width)] * 4, *[str(height)] * 4],
+             ["xrandr", "--addmode", "screen", mode],
+             ["xrandr", "--output", "screen", "--mode", mode, "--fb", mode]]
+    for step in steps:
+        done = session.run(step)
+        if done.returncode != 0:
+            raise Failure(f"{' '.join(step)} failed: {done.stderr.strip()}")
+
+
+def run_shrink(till):
+    width, height = SHRINK_START
+    name = f"shrinking from {width}x{height}"
+    session = Session("shrink")
+    report = []
+    try:
+        start_display(session, width, height)
+        start_window_manager(session)
+        app = session.start("quennet", [till], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
+        for width, height, expectation in [(width, height, "stored"), *SHRINK_STEPS]:
+            if report:
+                set_screen_size(session, width, height)
+            settled = come_to_place(session, app, width, height, 1, expectation, "quennet")
+            report.append(f"{width}x{height}: {expectation}, client {settled[0]}, "
+                          f"frame {settled[1]}")
+        return True, f"{name}: " + "; ".join(report)
+    except Failure as failure:
+        return False, (f"{name}: on {width}x{height} expected {expectation}: {failure}; after "
+                       + ("; ".join(report) or "nothing"))
+    finally:
+        session.stop()
+
+
+def warning_of(session, log):
+    with open(os.path.join(session.workdir, log + ".log"), errors="replace") as text:
+        return TOO_LARGE.search(text.read())
 
 
 def run_case(case, till, artifacts):
     width, height, scale, expectation = case
     name = f"{width}x{height} at scale {scale:g}"
     session = Session(f"{width}x{height}-x{scale:g}")
-    seen = None
     try:
         start_display(session, width, height)
         start_window_manager(session)
-        app = session.start("quennet", [till], env=dict(
-            session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
-
-        def placed():
-            nonlocal seen
-            if app.poll() is not None:
-                raise Failure(f"the till exited with status {app.returncode}"
-                              + session.log_tail("quennet"))
-            seen = frame_of(session)
-            return (seen and painted(session, seen[0]) and
-                    meets(expectation, *seen, width, height, scale))
-
-        wait_for(placed, "the window did not end where it should", session, "quennet")
-        settled = come_to_rest(session, seen)
-        if not settled or not meets(expectation, *settled, width, height, scale):
-            raise Failure(f"the window came to rest at {settled}")
+        settled = place(session, till, width, height, scale, expectation, "quennet")
         if (width, height, scale) == SCREENSHOT_CASE:
             picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
             shot = session.run(["import", "-window", "root", picture])
             if shot.returncode != 0:
                 raise Failure(f"no picture of the screen: {shot.stderr.strip()}")
         extents = session.run(["xprop", "-name", WINDOW_CAPTION, "_NET_FRAME_EXTENTS"])
-        return True, (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
-                      f"{extents.stdout.strip()}")
+        result = (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
+                  f"{extents.stdout.strip()}")
+        warning = warning_of(session, "quennet")
+        if (expectation == "larger") != bool(warning):
+            raise Failure("the till " + (f"warned: {warning.group(0)!r}" if warning else
+                                         "did not say that its window is too large")
+                          + session.log_tail("quennet"))
+        if warning:
+            # At the factor named, the window lies wholly on the screen and
+            # the till says nothing.
+            for proc in session.started[-1:]:
+                os.killpg(proc.pid, signal.SIGTERM)
+                proc.wait(timeout=10)
+            fitting = float(warning.group(1))
+            refit = place(session, till, width, height, fitting, "inside", "quennet-refit")
+            if warning_of(session, "quennet-refit"):
+                raise Failure(f"at QT_SCALE_FACTOR={warning.group(1)} the till still warns")
+            result += f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}"
+        return True, result
     except Failure as failure:
-        return False, f"{name}: expected {expectation}: {failure}; last seen (client, frame) {seen}"
+        return False, f"{name}: expected {expectation}: {failure}"
     finally:
         session.stop()
 
@@ -288,8 +377,10 @@ def main(argv):
         print(f"FAIL: {', '.join(missing)} not installed (scripts/setup installs them)")
         return 1
     os.makedirs(artifacts, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES)) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + 1) as pool:
+        shrink = pool.submit(run_shrink, till)
         results = list(pool.map(lambda case: run_case(case, till, artifacts), CASES))
+        results.append(shrink.result())
     for passed, line in results:
         print(("PASS: " if passed else "FAIL: ") + line)
     return 0 if all(passed for passed, _ in results) else 1

@@ -6,6 +6,7 @@
 #include "ui/placement.h"
 
 using quennet::FitOnScreen;
+using quennet::TooLargeWarning;
 
 class PlacementTest : public QObject {
     Q_OBJECT
@@ -43,6 +44,59 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(QRect, placed);
         QCOMPARE(FitOnScreen(frame, available), placed);
+    }
+
+    // The till's client area at a scale factor, its frame two pixels wider
+    // and 25 taller (openbox's), on a screen's free area: a warning only for
+    // a frame larger than the area, with the largest factor (in steps of
+    // 0.05) whose frame fits it.
+    void tooLargeWarning_data() {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<qreal>("factor");
+        QTest::addColumn<QString>("fits");
+        const QSize decoration(2, 25);
+        QTest::newRow("scale 1 on 1366x768")
+            << QSize(527, 431) << QSize(1366, 768) << 1.0 << QString();
+        QTest::newRow("the frame exactly the area")
+            << QSize(527, 431) << QSize(527, 431) + decoration << 1.0 << QString();
+        QTest::newRow("one pixel too tall")
+            << QSize(527, 431) << QSize(529, 455) << 1.0 << QStringLiteral("0.95");
+        QTest::newRow("scale 2 on 1366x768, too tall")
+            << QSize(1054, 862) << QSize(1366, 768) << 2.0 << QStringLiteral("1.7");
+        QTest::newRow("scale 1.5 on 800x600, too wide and too tall")
+            << QSize(791, 647) << QSize(800, 600) << 1.5 << QStringLiteral("1.3");
+        QTest::newRow("scale 2 on 1024x768, too wide and too tall")
+            << QSize(1054, 862) << QSize(1024, 768) << 2.0 << QStringLiteral("1.7");
+        QTest::newRow("scale 3 on 1920x1080")
+            << QSize(1581, 1293) << QSize(1920, 1080) << 3.0 << QStringLiteral("2.4");
+    }
+
+    void tooLargeWarning() {
+        QFETCH(QSize, client);
+        QFETCH(QSize, available);
+        QFETCH(qreal, factor);
+        QFETCH(QString, fits);
+        const QSize frame = client + QSize(2, 25);
+        const QString warning = TooLargeWarning(client, frame, available, factor);
+        if (fits.isEmpty()) {
+            QCOMPARE(warning, QString());
+            return;
+        }
+        QVERIFY2(warning.endsWith(QStringLiteral("; QT_SCALE_FACTOR=%1 fits it").arg(fits)),
+                 qPrintable(warning));
+        QVERIFY2(warning.contains(QStringLiteral("%1x%2 pixels with its frame")
+                                      .arg(frame.width())
+                                      .arg(frame.height())),
+                 qPrintable(warning));
+        // The factor named fits, and one step more would not.
+        const auto frameAt = [&](qreal scale) {
+            return (QSizeF(client) * scale / factor).toSize() + QSize(2, 25);
+        };
+        const QSize fitting = frameAt(fits.toDouble());
+        const QSize larger = frameAt(fits.toDouble() + 0.05);
+        QVERIFY(fitting.width() <= available.width() && fitting.height() <= available.height());
+        QVERIFY(larger.width() > available.width() || larger.height() > available.height());
     }
 };
 

@@ -1,0 +1,26 @@
+// Which locale the till writes its amounts in: the monetary locale the user
+// set, when it is installed and its currency text works for the till, or the
+// built-in dollars. main() chooses it once and hands it to the window.
+#pragma once
+
+#include <locale>
+#include <string>
+
+namespace till {
+
+// The name of the locale that decides the monetary category, as POSIX
+// resolves it: LC_ALL if set and not empty, else LC_MONETARY, else LANG; empty
+// when none is set.
+std::string MonetaryLocaleName();
+
+// The monetary category of the locale `name` (the other categories are the
+// classic ones) when it is installed and usable; otherwise
+// BuiltInDollarLocale(). Never throws over the name.
+std::locale TillLocaleNamed(const std::string& name);
+
+// TillLocaleNamed(MonetaryLocaleName()): the currency the user set, or the
+// built-in dollars. Other locale variables naming missing locales change
+// nothing.
+std::locale ChooseTillLocale();
+
+}  // namespace till
