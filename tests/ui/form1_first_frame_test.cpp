@@ -14,6 +14,7 @@
 //   form1_first_frame_test PATH/TO/quennet ARTIFACT_DIR
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,12 +33,9 @@ constexpr int kSettleRounds = 50;
 // Milliseconds of the till doing nothing visible before it is taken to hang.
 constexpr int kStepTimeoutMs = 60000;
 
-pid_t till = 0;
-
+// The till dies with this program (PR_SET_PDEATHSIG), so failing is exiting.
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "FAIL: %s\n", message.c_str());
-    if (till > 0)
-        kill(till, SIGKILL);
     std::exit(1);
 }
 
@@ -66,12 +64,19 @@ public:
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(connection_);
     }
-    ~Observer() { xcb_disconnect(connection_); }
+    ~Observer() {
+        if (till_ > 0) {
+            kill(till_, SIGKILL);
+            waitpid(till_, nullptr, 0);
+        }
+        xcb_disconnect(connection_);
+    }
 
     // Runs the till until its window's first draw and stops it there.
     Frame FirstFrame(const char* path) {
-        till = fork();
-        if (till == 0) {
+        till_ = fork();
+        if (till_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             execl(path, path, static_cast<char*>(nullptr));
             _exit(127);
@@ -89,7 +94,7 @@ public:
                 const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
                 if (!OwnedByTill(damaged->drawable))
                     continue;
-                kill(till, SIGSTOP);
+                kill(till_, SIGSTOP);
                 window_ = damaged->drawable;
                 return Read();
             }
@@ -99,7 +104,7 @@ public:
     // Lets the till go on; the window once two readings after a full
     // repaint agree.
     Frame SettledFrame() {
-        kill(till, SIGCONT);
+        kill(till_, SIGCONT);
         Frame last;
         for (int round = 0; round < kSettleRounds; ++round) {
             Ping();
@@ -131,17 +136,15 @@ private:
             if (xcb_connection_has_error(connection_))
                 Fail("lost the X display");
             int status = 0;
-            if (waitpid(till, &status, WNOHANG) == till) {
-                till = 0;
+            if (waitpid(till_, &status, WNOHANG) == till_)
                 Fail(std::string("the till ended while waiting for ") + what);
-            }
             if (poll(&fd, 1, kStepTimeoutMs) == 0)
                 Fail(std::string("waited a minute in vain for ") + what);
         }
     }
 
     bool OwnedByTill(xcb_window_t window) {
-        return x11_damage::OwnedBy(connection_, netWmPid_, window, till);
+        return x11_damage::OwnedBy(connection_, netWmPid_, window, till_);
     }
 
     // Sends the window a _NET_WM_PING and waits for the till to send it back
@@ -200,6 +203,7 @@ private:
     xcb_atom_t netWmPing_ = 0;
     xcb_atom_t netWmPid_ = 0;
     uint32_t pings_ = 0;
+    pid_t till_ = 0;
 };
 
 void Save(const Frame& frame, const std::string& path) {
@@ -214,11 +218,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: form1_first_frame_test PATH/TO/quennet ARTIFACT_DIR\n");
         return 2;
     }
-    Observer observer;
-    const Frame first = observer.FirstFrame(argv[1]);
-    const Frame settled = observer.SettledFrame();
-    kill(till, SIGKILL);
-    waitpid(till, nullptr, 0);
+    Frame first;
+    Frame settled;
+    {
+        Observer observer;
+        first = observer.FirstFrame(argv[1]);
+        settled = observer.SettledFrame();
+    }
 
     long differing = 0;
     if (first.width == settled.width && first.height == settled.height) {
