@@ -29,20 +29,18 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/child_process.h"
 #include "bench/table.h"
+#include "tests/x11_damage.h"
 
 namespace {
 
@@ -69,28 +67,15 @@ struct Sample {
     int height = 0;
 };
 
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> Own(Reply* reply) {
-    return ReplyPtr<Reply>(reply, &std::free);
-}
+using x11_damage::Own;
 
 class DamageObserver {
 public:
     DamageObserver() {
-        connection_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection_))
-            Fail("cannot open the X display");
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const xcb_query_extension_reply_t* damage =
-            xcb_get_extension_data(connection_, &xcb_damage_id);
-        if (!damage || !damage->present)
-            Fail("the X server has no Damage extension");
-        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        Own(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
-                                           nullptr));
+        const x11_damage::Display display = x11_damage::Open(Fail);
+        connection_ = display.connection;
+        root_ = display.root;
+        damageNotify_ = display.damageNotify;
         netWmPid_ = Atom("_NET_WM_PID");
         WaitForWindowManager();
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -131,11 +116,10 @@ private:
     };
 
     xcb_atom_t Atom(const char* name) {
-        auto reply = Own(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr));
-        if (!reply)
+        const xcb_atom_t atom = x11_damage::Atom(connection_, name);
+        if (atom == XCB_ATOM_NONE)
             Fail(std::string("cannot intern ") + name);
-        return reply->atom;
+        return atom;
     }
 
     // The window manager announces itself on the root window.
@@ -155,12 +139,7 @@ private:
     }
 
     bool OwnedBy(xcb_window_t window, pid_t pid) {
-        auto reply = Own(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-        return reply && xcb_get_property_value_length(reply.get()) == 4 &&
-               *static_cast<uint32_t*>(xcb_get_property_value(reply.get())) ==
-                   static_cast<uint32_t>(pid);
+        return x11_damage::OwnedBy(connection_, netWmPid_, window, pid);
     }
 
     // The window's pixels as a binary PPM.
@@ -173,13 +152,7 @@ private:
         if (!image || image->depth != 24 ||
             static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != pixels * 4)
             Fail("cannot read the first frame of a 24-bit window");
-        const uint8_t* bgrx = xcb_get_image_data(image.get());
-        std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-        for (std::size_t i = 0; i < pixels; ++i)
-            ppm += {char(bgrx[4 * i + 2]), char(bgrx[4 * i + 1]), char(bgrx[4 * i])};
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file || std::fwrite(ppm.data(), 1, ppm.size(), file) != ppm.size() ||
-            std::fclose(file) != 0)
+        if (!x11_damage::WritePpm(path, width, height, xcb_get_image_data(image.get())))
             Fail("cannot write " + path);
     }
 

@@ -9,6 +9,19 @@
 #include "bench/table.h"
 
 namespace bench {
+namespace {
+
+// Google Benchmark 1.8 replaced Run::error_occurred with Run::skipped (a run
+// skipped with a message or an error); Debian 12 ships 1.7, Debian 13 1.9.
+template <typename BenchmarkRun>
+bool Failed(const BenchmarkRun& run) {
+    if constexpr (requires { run.skipped; })
+        return static_cast<int>(run.skipped) != 0;  // not NotSkipped
+    else
+        return run.error_occurred;
+}
+
+}  // namespace
 
 // Colour only where standard error is a terminal.
 MedianReporter::MedianReporter()
@@ -19,7 +32,7 @@ MedianReporter::MedianReporter()
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+        if (run.run_type == Run::RT_Iteration && !Failed(run) && run.iterations > 0) {
             seconds_[run.run_name.function_name].push_back(run.real_accumulated_time /
                                                            static_cast<double>(run.iterations));
         }

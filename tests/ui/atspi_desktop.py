@@ -231,8 +231,14 @@ def _prerequisites(argv, script, tools):
                 if not shutil.which(tool)]
     if not missing:
         return till_path
+    return cannot_run(f"not installed: {', '.join(missing)}", "scripts/setup installs them")
+
+
+def cannot_run(reason, remedy):
+    """The exit status of a test that cannot run for `reason`: a failure
+    under the test command (which says `remedy` too), a skip by hand."""
     if os.environ.get("QUENNET_REQUIRE_PREREQUISITES") == "1":
-        print(f"FAIL: not installed: {', '.join(missing)}; scripts/setup installs them")
+        print(f"FAIL: {reason}; {remedy}")
         return 1
-    print(f"SKIP: not installed: {', '.join(missing)}")
+    print(f"SKIP: {reason}")
     return SKIP

@@ -7,13 +7,22 @@
 # chooses each format, New Release and Member by their access keys (also
 # where a rule sends the focus on), clears the entry, shows the price list
 # through its AT-SPI action, prices an item while it is shown, hides it, and
-# meets an entry error, the Summary and the Yes/No question. Orca will not start beside another Orca of the same user, so a
-# screen reader of one's own must be stopped for the test.
+# meets an entry error, the Summary and the Yes/No question. What is checked
+# is what the clerk hears, the words and amounts; the punctuation between
+# them differs from one Orca version to the next.
+#
+# Orca will not start while another Orca of the same user runs anywhere on
+# the machine: it looks through the whole process table. So the test runs
+# itself in a PID namespace of its own, with its own /proc, where it sees
+# only what it started: as root with `unshare --pid`, otherwise in a user
+# namespace of its own as well (unprivileged user namespaces; where the
+# kernel forbids them, the test cannot run).
 #
 # Usage: /usr/bin/python3 orca_test.py PATH/TO/quennet
 #
 # Exit status: 0 passed, 1 failed, 77 skipped because a prerequisite is
-# missing (run by hand only; under CTest that is a failure).
+# missing or no PID namespace can be made (run by hand only; under CTest that
+# is a failure).
 
 import json
 import os
@@ -23,7 +32,7 @@ import sys
 import threading
 import tty
 
-from atspi_desktop import Failure, desktop, load_pyatspi, main, poll
+from atspi_desktop import Failure, cannot_run, desktop, load_pyatspi, main, poll
 
 TOOLS = {"orca": "orca", "openbox": "openbox", "xdotool": "xdotool"}
 START_TIMEOUT = 30.0
@@ -32,6 +41,10 @@ STEP_TIMEOUT = 10.0
 ORCA_SETTINGS = {"speechServerFactory": "none", "speechFactoryModules": [],
                  "enableSpeech": True, "enableBraille": False, "enableSound": False}
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:voice=\S+\s*)?\{", re.S)
+# What a listener tells apart: words, and amounts whole ("$4.80", "1,234.50").
+WORDS = re.compile(r"\$?\d+(?:[.,]\d+)*|\w+")
+# Set in the test's own PID namespace.
+ISOLATED = "QUENNET_ORCA_TEST_ISOLATED"
 
 ITEM_DVD = "Unit Price $3.00. Member Discount $0.00. Total Amount Due $3.00"
 ITEM_VCR = "Unit Price $1.80. Member Discount $0.00. Total Amount Due $1.80"
@@ -42,6 +55,16 @@ SUMMARY_LINES = ["DVD Regular:\t1", "VCR Regular:\t1", "DVD New Release:\t1",
                  "VCR New Release:\t0", "Unit Count:\t3", "Total Amount:\t$7.30",
                  "Member Count:\t0", "Customer Count:\t0", "Running Total:\t$0.00"]
 CONFIRMATION = ["Yes For Next Customer.", "No to cancel"]
+
+
+def words(text):
+    return WORDS.findall(text)
+
+
+def says(utterance, text):
+    """Whether the utterance holds the words of `text`, in a row."""
+    heard, wanted = words(utterance), words(text)
+    return any(heard[i:i + len(wanted)] == wanted for i in range(len(heard) - len(wanted) + 1))
 
 
 class Orca:
@@ -101,26 +124,31 @@ class Orca:
         return said
 
     def wait_for(self, *utterances):
-        """Waits until Orca has said these utterances in this order."""
+        """Waits until Orca has said the words of these utterances in this
+        order, each word for word; how Orca splits them into utterances
+        differs between versions ("VCR." "selected radio button" or "VCR
+        selected radio button.")."""
         def in_order(said):
+            heard = [word for u in said for word in words(u)]
             position = 0
             for utterance in utterances:
-                try:
-                    position = said.index(utterance, position) + 1
-                except ValueError:
+                wanted = words(utterance)
+                position = next((i + len(wanted) for i in range(position, len(heard) - len(wanted) + 1)
+                                 if heard[i:i + len(wanted)] == wanted), None)
+                if position is None:
                     return False
             return True
 
         return self.wait(" then ".join(repr(u) for u in utterances), in_order)
 
     def wait_for_words(self, *phrases):
-        """Waits until Orca has said these phrases in this order, each within
-        one utterance, whatever stands around it."""
+        """Waits until Orca has said the words of these phrases in this
+        order, each within one utterance, whatever stands around it."""
         def in_order(said):
             position = 0
             for phrase in phrases:
                 position = next((index + 1 for index in range(position, len(said))
-                                 if phrase in said[index]), None)
+                                 if says(said[index], phrase)), None)
                 if position is None:
                     return False
             return True
@@ -213,7 +241,25 @@ def type_title(pyatspi, window, clerk, text):
                lambda: title.queryText().getText(0, -1) == text)
 
 
+def isolated(till_path):
+    """Runs this test again in a PID namespace of its own; its exit status."""
+    namespace = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        namespace[1:1] = ["--user", "--map-root-user"]
+    probe = subprocess.run([*namespace, "true"], stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True)
+    if probe.returncode != 0:
+        return cannot_run(f"cannot make a PID namespace ({' '.join(namespace)}: "
+                          f"{probe.stderr.strip()})",
+                          "run it as root, or allow unprivileged user namespaces")
+    return subprocess.run([*namespace, sys.executable, os.path.abspath(__file__), till_path],
+                          env=dict(os.environ, **{ISOLATED: "1"}),
+                          stdin=subprocess.DEVNULL).returncode
+
+
 def run(till_path):
+    if os.environ.get(ISOLATED) != "1":
+        return isolated(till_path)
     heard = {}
     with desktop("quennet-orca-") as (procs, env, workdir):
         # The user's own settings stay untouched.
@@ -270,8 +316,8 @@ def run(till_path):
             clerk.click(pyatspi, find(pyatspi, window, pyatspi.ROLE_PUSH_BUTTON, "Calculate"))
             heard["a regular VCR, a click on Calculate"] = orca.wait(
                 f"Clear For Next Item with {ITEM_VCR!r}",
-                lambda said: any("Clear For Next Item" in u for u in said)
-                and any(ITEM_VCR in u for u in said))
+                lambda said: any(says(u, "Clear For Next Item") for u in said)
+                and any(says(u, ITEM_VCR) for u in said))
 
             # Alt+C from Clear For Next Item sends the focus to the title box,
             # which is announced.
@@ -314,7 +360,7 @@ def run(till_path):
                 clerk.key(key)
                 heard[what] = orca.wait(
                     f"{what}: {texts}",
-                    lambda said: all(any(text in u for u in said) for text in texts))
+                    lambda said: all(any(says(u, text) for u in said) for text in texts))
                 orca.step()
                 clerk.key("Return")
                 orca.wait_for("Movie Title text.")
