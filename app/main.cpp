@@ -5,12 +5,12 @@
 #include <QApplication>
 
 #include "till/till_locale.h"
-#include "ui/application.h"
-#include "ui/display.h"
-#include "ui/fontconfig_warm_up.h"
-#include "ui/form1.h"
-#include "ui/placement.h"
-#include "ui/single_till.h"
+#include "ui/desktop/application.h"
+#include "ui/desktop/display.h"
+#include "ui/desktop/fontconfig_warm_up.h"
+#include "ui/desktop/placement.h"
+#include "ui/desktop/single_till.h"
+#include "ui/window/form1.h"
 
 int main(int argc, char* argv[]) {
     // Started first, so that fontconfig reads its configuration while the

@@ -25,8 +25,8 @@
 
 #include "bench/median_reporter.h"
 #include "bench/table.h"
-#include "ui/form1.h"
-#include "ui/toolkit.h"
+#include "ui/widgets/option_button.h"
+#include "ui/window/form1.h"
 
 namespace {
 

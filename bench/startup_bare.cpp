@@ -9,7 +9,7 @@
 
 #include "bench/first_paint.h"
 #ifdef QUENNET_FONTCONFIG_WARM_UP
-#include "ui/fontconfig_warm_up.h"
+#include "ui/desktop/fontconfig_warm_up.h"
 #endif
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "bench/first_paint.h"
 #include "till/till_locale.h"
-#include "ui/application.h"
-#include "ui/fontconfig_warm_up.h"
-#include "ui/form1.h"
-#include "ui/placement.h"
+#include "ui/desktop/application.h"
+#include "ui/desktop/fontconfig_warm_up.h"
+#include "ui/desktop/placement.h"
+#include "ui/window/form1.h"
 
 int main(int argc, char* argv[]) {
     quennet::FontconfigWarmUp fontconfig;

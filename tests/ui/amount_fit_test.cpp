@@ -24,7 +24,7 @@
 #include "till/currency_text.h"
 #include "till/tariff.h"
 #include "till/till_locale.h"
-#include "ui/toolkit.h"
+#include "ui/widgets/amount_label.h"
 
 using namespace quennet_test;
 

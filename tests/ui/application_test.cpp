@@ -12,8 +12,8 @@
 #include <QToolTip>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/application.h"
-#include "ui/toolkit.h"
+#include "ui/desktop/application.h"
+#include "ui/widgets/fonts.h"
 
 using namespace quennet_test;
 

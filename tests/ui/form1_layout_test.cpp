@@ -17,7 +17,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
-#include "ui/toolkit.h"
+#include "ui/widgets/option_button.h"
 
 using namespace quennet_test;
 

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QtTest>
 
-#include "ui/placement.h"
+#include "ui/desktop/placement.h"
 
 using quennet::FitOnScreen;
 using quennet::TooLargeWarning;

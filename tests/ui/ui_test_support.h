@@ -18,8 +18,8 @@
 
 #include "tests/test_locales.h"
 #include "till/currency_text.h"
-#include "ui/form1.h"
-#include "ui/message_box.h"
+#include "ui/widgets/message_box.h"
+#include "ui/window/form1.h"
 
 namespace quennet_test {
 

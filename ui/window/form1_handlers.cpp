@@ -12,8 +12,9 @@
 #include "till/summary.h"
 #include "till/tariff.h"
 #include "till/validation.h"
-#include "ui/form1.h"
-#include "ui/toolkit.h"
+#include "ui/widgets/clickable_label.h"
+#include "ui/widgets/option_button.h"
+#include "ui/window/form1.h"
 
 namespace quennet {
 namespace {

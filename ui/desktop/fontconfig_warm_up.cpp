@@ -1,4 +1,4 @@
-#include "ui/fontconfig_warm_up.h"
+#include "ui/desktop/fontconfig_warm_up.h"
 
 #include <fontconfig/fontconfig.h>
 

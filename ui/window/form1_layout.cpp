@@ -10,8 +10,14 @@
 #include <QScopedValueRollback>
 #include <limits>
 
-#include "ui/form1.h"
-#include "ui/toolkit.h"
+#include "ui/widgets/access_keys.h"
+#include "ui/widgets/amount_label.h"
+#include "ui/widgets/clickable_label.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/option_button.h"
+#include "ui/widgets/twips.h"
+#include "ui/widgets/wrapping_check_box.h"
+#include "ui/window/form1.h"
 
 namespace quennet {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/accessibility.h"
+#include "ui/desktop/accessibility.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVariantMap>
 
-#include "ui/toolkit.h"
+#include "ui/widgets/clickable_label.h"
 
 namespace quennet {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/single_till.h"
+#include "ui/desktop/single_till.h"
 
 #include <fcntl.h>
 #include <poll.h>

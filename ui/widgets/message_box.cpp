@@ -1,4 +1,4 @@
-#include "ui/message_box.h"
+#include "ui/widgets/message_box.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

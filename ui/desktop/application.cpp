@@ -1,11 +1,11 @@
-#include "ui/application.h"
+#include "ui/desktop/application.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <iterator>
 
-#include "ui/toolkit.h"
+#include "ui/widgets/fonts.h"
 
 namespace quennet {
 namespace {

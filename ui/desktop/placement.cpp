@@ -1,4 +1,4 @@
-#include "ui/placement.h"
+#include "ui/desktop/placement.h"
 
 #include <QEvent>
 #include <QScreen>

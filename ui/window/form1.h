@@ -11,8 +11,8 @@
 #include "till/currency.h"
 #include "till/currency_text.h"
 #include "till/ledger.h"
-#include "ui/accessibility.h"
-#include "ui/message_box.h"
+#include "ui/desktop/accessibility.h"
+#include "ui/widgets/message_box.h"
 
 class QCheckBox;
 class QFrame;

@@ -1,0 +1,35 @@
+// The label an amount is shown in: white, single-line border, right-aligned,
+// with dark text that stays dark under a dark desktop palette. The text is
+// painted in the label's font where it fits and otherwise in that font shrunk
+// just enough for the whole text, never clipped (a cut amount would be a wrong
+// one) and never below 8 points.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QRect>
+
+namespace quennet {
+
+class AmountLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit AmountLabel(QWidget* parent = nullptr);
+
+    // The font the text is painted in: font(), or the largest size below it,
+    // in quarter points down to 8 points, at which the whole text fits.
+    QFont ShownFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where the text goes: the contents less QLabel's indent for a framed
+    // label on the side the text is aligned to.
+    QRect TextRect() const;
+    int Alignment() const;
+    // The width `text` takes when drawn in `candidate`, ink included.
+    qreal DrawnWidth(const QString& text, const QFont& candidate) const;
+};
+
+}  // namespace quennet

@@ -1,0 +1,33 @@
+#include "ui/widgets/focus_frame.h"
+
+#include <QPalette>
+#include <QStyle>
+
+namespace quennet {
+namespace {
+
+// The brightest outline Fusion draws for a focused control.
+constexpr int kFocusOutlineMaxValue = 160;
+
+}  // namespace
+
+// Fusion's focus frame is a pale translucent outline, about 1.7:1 against the
+// window; this draws the same rounded outline over it, opaque, in the colour
+// Fusion gives focused outlines (about 4.7:1 in the default palette). Like
+// Fusion, only for a focus the keyboard brought.
+void StrengthenFocusFrame(QPainter& painter, const QStyleOptionFocusRect& focus) {
+    if (!(focus.state & QStyle::State_KeyboardFocusChange))
+        return;
+    QColor outline = focus.palette.color(QPalette::Highlight).darker(125);
+    if (outline.value() > kFocusOutlineMaxValue)
+        outline.setHsv(outline.hue(), outline.saturation(), kFocusOutlineMaxValue);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(0.5, 0.5);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(focus.rect.adjusted(0, 0, -1, -1), 2, 2);
+    painter.restore();
+}
+
+}  // namespace quennet
