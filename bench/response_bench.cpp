@@ -94,8 +94,8 @@ std::unique_ptr<Form1> OpenWindow(int& boxes) {
 // The same window with every connection to it and every event filter it
 // installed taken off: the controls, fonts and geometry are the till's, so the
 // same keys cost the toolkit the same, but no Click handler runs. Keys that no
-// control takes still reach Form1::keyPressEvent, which presses the button
-// that Enter names; nothing is connected to it.
+// control takes go on to Form1::keyPressEvent, which routes only keys that
+// came to the window itself; Enter presses nothing here.
 std::unique_ptr<Form1> OpenDoNothingWindow(int& boxes) {
     std::unique_ptr<Form1> window = OpenWindow(boxes);
     if (!window)

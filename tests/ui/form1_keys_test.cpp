@@ -3,7 +3,8 @@
 // before the Enter, click or typing behind it arrives; a held key acts once;
 // an Alt+letter that no enabled control takes types nothing; and input that
 // arrives while a message box is open does nothing behind it; Esc and Enter
-// with Shift, Ctrl or Alt held are neither Exit nor Calculate. Each case is
+// with Shift, Ctrl or Alt held are neither Exit nor Calculate; controls made
+// after the window get its keys too. Each case is
 // checked on the ledger through the Summary text, not only on the labels.
 #include <QAbstractButton>
 #include <QAccessible>
@@ -207,6 +208,32 @@ private slots:
         Play({"Alt+A"});
         QCOMPARE(FocusName(), QStringLiteral("optDVD"));
         QCOMPARE(Amounts(), (QStringList{"$3.00", "$0.00", "$3.00"}));
+    }
+
+    // A control made after the window, in it or in one of its frames, gets
+    // the window's keys as the others do: Enter prices and an Alt+letter that
+    // no control takes types nothing.
+    void keysReachControlsMadeLater_data() {
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("in the window") << "Form1";
+        QTest::newRow("in a frame") << "Frame2";
+    }
+
+    void keysReachControlsMadeLater() {
+        QFETCH(QString, parent);
+        TypeTitle(QStringLiteral("Alien"));
+        ClickIndicator(W("optDVD"));
+        QWidget* container =
+            parent == QLatin1String("Form1") ? window.get() : W(qPrintable(parent));
+        auto* later = new QLineEdit(container);
+        later->setObjectName(QStringLiteral("later"));
+        later->show();
+        later->setFocus();
+        QCOMPARE(FocusName(), QStringLiteral("later"));
+        Play({"Alt+Q", "Return"});
+        QCOMPARE(later->text(), QString());
+        QCOMPARE(Amounts(), (QStringList{"$2.50", "$0.00", "$2.50"}));
+        delete later;
     }
 
     // Keys and clicks that come in while the Yes/No box is open act neither

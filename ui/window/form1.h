@@ -1,7 +1,11 @@
 // Form1, the till's one window. It owns the TillState record for the whole
-// run. The layout (form1_layout.cpp) builds every control; the handlers
-// (form1_handlers.cpp) read the controls, call the till logic, write the
-// amount labels and talk to the clerk through the message seam.
+// run. Its three files: form1_layout.cpp builds every control from one table;
+// form1_keys.cpp sees every key and click first, gives Enter, Esc and the
+// access keys their window-wide meaning and keeps input from the window while
+// a handler waits on its message box; form1_handlers.cpp connects the
+// controls to their Click handlers, which read the controls, call the till
+// logic, write the amount labels and talk to the clerk through the message
+// seam.
 #pragma once
 
 #include <QWidget>
@@ -41,23 +45,32 @@ public:
     const till::TillState& Ledger() const { return ledger_; }
 
 protected:
+    // form1_keys.cpp
+    void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // form1_layout.cpp
+    struct ControlRow;
+    template <auto member, typename Kind>
+    static QWidget* Create(Form1& form, QWidget* parent, const ControlRow& row);
     void BuildWindow();
-    void BuildSelectionFrames();
-    void BuildButtons();
-    void BuildEntry();
-    void BuildAmounts();
-    void BuildDecoration();
-    void SetTabOrder();
+    void BuildControls();
+    void ApplySettings();
+    void DescribeForScreenReader();
+
+    // form1_keys.cpp
+    void WatchInput(QObject* child);
+    QWidget* KeyReceiver();
+    bool SwallowWhileHandlerRuns(QEvent* event) const;
+    bool RouteKey(QKeyEvent* event);
+
+    // form1_handlers.cpp
     void ConnectHandlers();
     template <typename Control, typename Signal>
     void Connect(Control* control, Signal signal, void (Form1::*handler)());
-    bool TakeWhileHandlerRuns(QEvent* event) const;
-    bool RouteKey(QKeyEvent* event);
 
     void cmdCalculate_Click();
     void cmdClear_Click();
@@ -73,11 +86,15 @@ private:
     void NudgeTitle();
     void SpeakResults(QWidget* holder);
     QString CurrencyText(till::Currency amount) const;
-    MessageResult Show(const QString& prompt, MessageStyle style, const QString& title = {});
+    // Tells the clerk in a box with an OK button, through the seam.
+    void Tell(const QString& prompt, MessageStyle style, const QString& title = {});
+    // Asks the clerk in the Yes/No box, through the seam.
+    MessageResult Ask(const QString& prompt);
     template <typename Step>
     void Guarded(const char* what, Step&& step);
 
     till::TillState ledger_;
+    // The seam given, or the real message boxes over this window.
     MessageSeam showMessage_;
     std::locale locale_;
     // Set while a handler runs. Only a message box can bring input in then,

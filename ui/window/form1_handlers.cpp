@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <exception>
 
 #include "till/currency_text.h"
@@ -33,6 +34,31 @@ QString FromUtf8(std::string_view text) {
 
 }  // namespace
 
+void Form1::ConnectHandlers() {
+    Connect(cmdCalculate, &QPushButton::clicked, &Form1::cmdCalculate_Click);
+    Connect(cmdClear, &QPushButton::clicked, &Form1::cmdClear_Click);
+    Connect(optDVD, &QRadioButton::clicked, &Form1::optDVD_Click);
+    Connect(optVCR, &QRadioButton::clicked, &Form1::optVCR_Click);
+    Connect(chkNewRelease, &QCheckBox::clicked, &Form1::chkNewRelease_Click);
+    Connect(chkMember, &QCheckBox::clicked, &Form1::chkMember_Click);
+    Connect(lblPriceList, &ClickableLabel::clicked, &Form1::lblPriceList_Click);
+    Connect(cmdOrderComplete, &QPushButton::clicked, &Form1::cmdOrderComplete_Click);
+    Connect(cmdSummary, &QPushButton::clicked, &Form1::cmdSummary_Click);
+    Connect(cmdExit, &QPushButton::clicked, &Form1::cmdExit_Click);
+}
+
+// One handler at a time: a click that Qt delivers while another handler waits
+// on its message box (a late accessibility press) is dropped.
+template <typename Control, typename Signal>
+void Form1::Connect(Control* control, Signal signal, void (Form1::*handler)()) {
+    connect(control, signal, this, [this, handler] {
+        if (handlerRunning_)
+            return;
+        const QScopedValueRollback running(handlerRunning_, true);
+        (this->*handler)();
+    });
+}
+
 void Form1::cmdCalculate_Click() {
     // A click that reaches the button after it was disabled prices nothing.
     if (!cmdCalculate->isEnabled())
@@ -41,7 +67,7 @@ void Form1::cmdCalculate_Click() {
         const till::EntryVerdict verdict = till::ValidateEntry(
             txtMovieTitle->text().toStdString(), optDVD->isChecked(), optVCR->isChecked());
         if (!verdict.ok) {
-            Show(FromUtf8(verdict.prompt), MessageStyle::Information, FromUtf8(verdict.title));
+            Tell(FromUtf8(verdict.prompt), MessageStyle::Information, FromUtf8(verdict.title));
             if (verdict.focusTitle)
                 txtMovieTitle->setFocus();
             ledger_.intEntryError = 1;
@@ -130,10 +156,10 @@ void Form1::cmdOrderComplete_Click() {
         return;
     Guarded("Order Complete", [this] {
         if (!till::HasOpenOrder(ledger_)) {
-            Show(kEmptyOrderPrompt, MessageStyle::Critical, kEmptyOrderTitle);
+            Tell(kEmptyOrderPrompt, MessageStyle::Critical, kEmptyOrderTitle);
             return;
         }
-        if (Show(kConfirmOrderPrompt, MessageStyle::YesNo) == MessageResult::No)
+        if (Ask(kConfirmOrderPrompt) == MessageResult::No)
             return;
         bool memberOrder = false;
         if (chkMember->isChecked()) {
@@ -150,7 +176,7 @@ void Form1::cmdOrderComplete_Click() {
 
 void Form1::cmdSummary_Click() {
     Guarded("Summary", [this] {
-        Show(FromUtf8(till::BuildSummaryText(ledger_, locale_)), MessageStyle::Information,
+        Tell(FromUtf8(till::BuildSummaryText(ledger_, locale_)), MessageStyle::Information,
              kSummaryTitle);
     });
 }
@@ -180,10 +206,12 @@ QString Form1::CurrencyText(till::Currency amount) const {
     return FromUtf8(till::FormatCurrencyText(amount, locale_));
 }
 
-MessageResult Form1::Show(const QString& prompt, MessageStyle style, const QString& title) {
-    if (showMessage_)
-        return showMessage_(prompt, style, title);
-    return ShowMessage(this, prompt, style, title);
+void Form1::Tell(const QString& prompt, MessageStyle style, const QString& title) {
+    showMessage_(prompt, style, title);
+}
+
+MessageResult Form1::Ask(const QString& prompt) {
+    return showMessage_(prompt, MessageStyle::YesNo, {});
 }
 
 // An overflow, or any other failure of a step, is fatal: the record is put
@@ -208,7 +236,7 @@ void Form1::Guarded(const char* what, Step&& step) {
         report = QStringLiteral("%1 failed.").arg(QString::fromLatin1(what));
     }
     ledger_ = before;
-    Show(report + QStringLiteral(" Quennet must close; the totals of this run are lost."),
+    Tell(report + QStringLiteral(" Quennet must close; the totals of this run are lost."),
          MessageStyle::Critical, title);
     QCoreApplication::exit(kFailureExitStatus);
 }
