@@ -103,6 +103,8 @@ private slots:
         box.setStandardButtons(QMessageBox::Ok);
         box.ensurePolished();
         QCOMPARE(box.font(), before_.messageBox);
+        // Qt internal (checked on Qt 6.4, 6.8): the box's text label is named
+        // "qt_msgbox_label".
         QCOMPARE(Find<QLabel>(box, "qt_msgbox_label")->font(), before_.messageBox);
         QCOMPARE(box.button(QMessageBox::Ok)->font(), before_.messageBox);
 

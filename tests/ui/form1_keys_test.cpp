@@ -468,6 +468,8 @@ private slots:
         };
         for (const auto& k : keys) {
             const QString text = QString::fromUtf8(k.text);
+            // Qt internal (checked on Qt 6.4, 6.8): qt_handleKeyEvent, QtGui's entry for
+            // a key event as the platform delivers it, which QtTest declares.
             qt_handleKeyEvent(handle, QEvent::KeyPress, k.key, k.modifiers, text);
             qt_handleKeyEvent(handle, QEvent::KeyRelease, k.key, k.modifiers, text);
         }

@@ -214,6 +214,8 @@ private slots:
             if (const QString all = copy(); all != shown)
                 checked << "Ctrl+C copied " + all;
 
+            // Qt internal (checked on Qt 6.4, 6.8): the box's text label is
+            // named "qt_msgbox_label".
             auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             const QImage render = label->grab().toImage();
             const QString artifacts =

@@ -104,6 +104,8 @@ void SendKeystrokes(QWidget& window, const std::vector<Keystroke>& keystrokes) {
     QWindow* handle = window.windowHandle();
     for (const Keystroke& k : keystrokes) {
         const QString text = TextOf(k);
+        // Qt internal (checked on Qt 6.4, 6.8): qt_handleKeyEvent, QtGui's entry for
+        // a key event as the platform delivers it, which QtTest declares.
         qt_handleKeyEvent(handle, QEvent::KeyPress, k.key, k.modifiers, text);
         // A held key repeats as X sends it: a release and a press, both
         // marked as auto-repeated, then the real release.

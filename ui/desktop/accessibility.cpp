@@ -76,10 +76,24 @@ QAccessibleInterface* CreateInterface(const QString& className, QObject* object)
 void SendDescriptionText(QWidget* widget, const QString& description) {
     if (!QAccessible::isActive())
         return;
+    // Qt internal (checked on Qt 6.4): Qt's AT-SPI bridge names its connection
+    // to the accessibility bus "a11y" and publishes a widget under
+    // /org/a11y/atspi/accessible/ and its accessible unique id.
     const QDBusConnection bus(QStringLiteral("a11y"));
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
-    if (!bus.isConnected() || !interface)
+    if (!interface)
         return;
+    if (!bus.isConnected()) {
+        // The change then goes out only as Qt sends it, which Orca drops.
+        static const bool warned = [] {
+            qWarning(
+                "quennet: Qt's accessibility is on but its connection \"a11y\" is not; a "
+                "screen reader does not speak the amounts");
+            return true;
+        }();
+        Q_UNUSED(warned);
+        return;
+    }
     const QString path = QStringLiteral("/org/a11y/atspi/accessible/") +
                          QString::number(QAccessible::uniqueId(interface));
     QDBusMessage signal = QDBusMessage::createSignal(

@@ -16,6 +16,8 @@ namespace {
 // engine at start-up. The windows that stand on their own keep the font they
 // had.
 void UseControlFontByDefault() {
+    // Qt internal (checked on Qt 6.4, 6.8): QTipLabel, the class of Qt's
+    // tooltips.
     const char* const ownFont[] = {"QMessageBox", "QTipLabel", "QMenu"};
     QFont kept[std::size(ownFont)];
     for (std::size_t i = 0; i < std::size(ownFont); ++i)

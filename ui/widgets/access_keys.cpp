@@ -24,6 +24,8 @@ void PressAccessKey(QAbstractButton* button) {
     // the click then reports the choice to the window.
     if (auto* option = qobject_cast<QRadioButton*>(button))
         option->setChecked(true);
+    // Qt internal (checked on Qt 6.4, 6.8): animateClick()'s focus rule, a
+    // checkable button that takes the focus by click takes it.
     if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
         button->setFocus(Qt::ShortcutFocusReason);
     button->click();

@@ -18,6 +18,12 @@ constexpr qreal kSmallestPointSize = 8;
 
 }  // namespace
 
+int LabelTextInset(const QLabel& label) {
+    // Qt internal (checked on Qt 6.4, 6.8): QLabel's rule for a framed label
+    // without an indent of its own, half the width of an "x".
+    return label.indent() >= 0 ? label.indent() : label.fontMetrics().horizontalAdvance(u'x') / 2;
+}
+
 AmountLabel::AmountLabel(QWidget* parent) : QLabel(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -39,8 +45,7 @@ int AmountLabel::Alignment() const {
 }
 
 QRect AmountLabel::TextRect() const {
-    // QLabel's own rule for a framed label without an indent of its own.
-    const int inset = indent() >= 0 ? indent() : fontMetrics().horizontalAdvance(u'x') / 2;
+    const int inset = LabelTextInset(*this);
     QRect rect = contentsRect();
     if (Alignment() & Qt::AlignLeft)
         rect.setLeft(rect.left() + inset);

@@ -11,6 +11,10 @@
 
 namespace quennet {
 
+// The room QLabel leaves between a framed label's contents and its text, on
+// the side the text is aligned to, when the label sets no indent of its own.
+int LabelTextInset(const QLabel& label);
+
 class AmountLabel : public QLabel {
     Q_OBJECT
 public:

@@ -6,7 +6,10 @@
 namespace quennet {
 namespace {
 
-// The brightest outline Fusion draws for a focused control.
+// Qt internal (checked on Qt 6.4, 6.8): Fusion's outline of a focused control,
+// the highlight darkened by 125 and no brighter than 160 (its private
+// highlightedOutline()).
+constexpr int kFocusOutlineDarker = 125;
 constexpr int kFocusOutlineMaxValue = 160;
 
 }  // namespace
@@ -18,7 +21,7 @@ constexpr int kFocusOutlineMaxValue = 160;
 void StrengthenFocusFrame(QPainter& painter, const QStyleOptionFocusRect& focus) {
     if (!(focus.state & QStyle::State_KeyboardFocusChange))
         return;
-    QColor outline = focus.palette.color(QPalette::Highlight).darker(125);
+    QColor outline = focus.palette.color(QPalette::Highlight).darker(kFocusOutlineDarker);
     if (outline.value() > kFocusOutlineMaxValue)
         outline.setHsv(outline.hue(), outline.saturation(), kFocusOutlineMaxValue);
     painter.save();

@@ -51,8 +51,7 @@ private:
     // text has. Set here, after polishing has settled the font and before
     // the box sizes itself to the label.
     void AlignValues() {
-        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        QTextDocument* document = label ? label->findChild<QTextDocument*>() : nullptr;
+        QTextDocument* document = MessageTextDocument(*this);
         if (!document)
             return;
         const QFontMetricsF metrics(document->defaultFont());
@@ -87,6 +86,20 @@ protected:
 };
 
 }  // namespace
+
+QTextDocument* MessageTextDocument(const QMessageBox& box) {
+    // Qt internal (checked on Qt 6.4, 6.8): QMessageBox shows its text in a
+    // QLabel named "qt_msgbox_label", which lays a selectable text out in a
+    // QTextDocument of its own.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QTextDocument* document = label ? label->findChild<QTextDocument*>() : nullptr;
+    if (!document) {
+        qWarning(
+            "quennet: this Qt's message box has no text label \"qt_msgbox_label\" with a "
+            "text document; the values after the TABs are not lined up");
+    }
+    return document;
+}
 
 MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle style,
                           const QString& title) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
+class QTextDocument;
 class QWidget;
 
 namespace quennet {
@@ -24,6 +26,10 @@ enum class MessageResult { Ok = 1, Yes = 6, No = 7 };
 // Line breaks in `prompt` are CR LF; an empty `title` shows kApplicationTitle.
 using MessageSeam =
     std::function<MessageResult(const QString& prompt, MessageStyle style, const QString& title)>;
+
+// The document in which a box whose text is selectable lays that text out,
+// where its tab stops are set; null, with a warning, where Qt no longer has it.
+QTextDocument* MessageTextDocument(const QMessageBox& box);
 
 // Shows a real modal box over `parent` and waits for the clerk.
 MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle style,

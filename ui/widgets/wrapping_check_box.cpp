@@ -9,6 +9,15 @@
 
 namespace quennet {
 
+QRect CaptionFocusRect(const QCheckBox& box, const QRect& captionRect, int flags) {
+    // Qt internal (checked on Qt 6.4, 6.8): the margin QCommonStyle gives
+    // SE_CheckBoxFocusRect around a caption.
+    return box.fontMetrics()
+        .boundingRect(captionRect, flags, box.text())
+        .adjusted(-3, -2, 3, 2)
+        .intersected(box.rect());
+}
+
 // Qt's CE_CheckBox, with the caption wrapped: the indicator, the caption, and
 // the focus frame around the caption as the style draws it around a caption
 // of one line.
@@ -27,11 +36,7 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
-        // The margin QCommonStyle gives SE_CheckBoxFocusRect around a caption.
-        focus.rect = fontMetrics()
-                         .boundingRect(textRect, kFlags, option.text)
-                         .adjusted(-3, -2, 3, 2)
-                         .intersected(rect());
+        focus.rect = CaptionFocusRect(*this, textRect, kFlags);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
         StrengthenFocusFrame(painter, focus);
     }

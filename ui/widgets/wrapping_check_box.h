@@ -7,6 +7,10 @@
 
 namespace quennet {
 
+// The focus frame the style draws around a check box's caption laid out in
+// `captionRect` with `flags`, within the box.
+QRect CaptionFocusRect(const QCheckBox& box, const QRect& captionRect, int flags);
+
 class WrappingCheckBox : public QCheckBox {
     Q_OBJECT
 public:

@@ -1,0 +1,195 @@
+// What the till relies on that Qt does not promise, checked on the running Qt:
+// each place marked "Qt internal" in ui/ either finds what it looks for here or
+// copies a rule of Qt's that must still give what Qt itself does. The AT-SPI
+// bridge's connection name and object paths, used before Qt 6.5 only, need the
+// accessibility bus and are checked by the screen-reader tests, which hear the
+// amounts only through them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/widgets/access_keys.h"
+#include "ui/widgets/amount_label.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/wrapping_check_box.h"
+
+namespace {
+
+// The rightmost and leftmost columns of `image` within `area` that hold a
+// dark pixel, or (-1, -1) where none does.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& area) {
+    int left = -1;
+    int right = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, right};
+}
+
+class ExposedCheckBox : public QCheckBox {
+public:
+    using QCheckBox::initStyleOption;
+    using QCheckBox::QCheckBox;
+};
+
+}  // namespace
+
+class QtInternalsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBoxTextHasItsDocument() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^quennet: ")));
+        QMessageBox box;
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box.setText(QStringLiteral("Label\tValue"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTextDocument* document = quennet::MessageTextDocument(box);
+        QVERIFY(document);
+        QCOMPARE(document->toPlainText(), box.text());
+    }
+
+    // The text drawn where the copied inset puts it lands where QLabel draws
+    // it, on either side.
+    void labelInsetIsQLabels_data() {
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("right") << int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QTest::newRow("left") << int(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
+
+    void labelInsetIsQLabels() {
+        QFETCH(int, alignment);
+        quennet::AmountLabel label;
+        label.setFont(quennet::ArialFont(14.25, true));
+        label.setAlignment(Qt::Alignment(alignment));
+        label.setText(QStringLiteral("$2.50"));
+        label.resize(89, 33);
+        const QImage byQt = label.grab().toImage();
+
+        QImage byCopy(byQt.size(), QImage::Format_RGB32);
+        byCopy.fill(Qt::white);
+        {
+            QPainter painter(&byCopy);
+            painter.setFont(label.font());
+            painter.setPen(Qt::black);
+            const int inset = quennet::LabelTextInset(label);
+            painter.drawText(label.contentsRect().adjusted(inset, 0, -inset, 0), alignment,
+                             label.text());
+        }
+        // Inside the frame, which only QLabel draws.
+        const QRect inside = label.contentsRect();
+        QCOMPARE(InkColumns(byCopy, inside), InkColumns(byQt, inside));
+        QVERIFY(InkColumns(byQt, inside).first >= 0);
+    }
+
+    // PressAccessKey moves the focus as animateClick() does, for every kind
+    // of button and focus policy.
+    void accessKeyFocusIsAnimateClicks_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("policy");
+        for (const char* kind : {"push button", "check box", "option button"}) {
+            for (const auto& [name, policy] :
+                 {std::pair{"strong", Qt::StrongFocus}, std::pair{"tab", Qt::TabFocus},
+                  std::pair{"click", Qt::ClickFocus}, std::pair{"none", Qt::NoFocus}}) {
+                QTest::addRow("%s, %s focus", kind, name)
+                    << QString::fromLatin1(kind) << int(policy);
+            }
+        }
+    }
+
+    void accessKeyFocusIsAnimateClicks() {
+        QFETCH(QString, kind);
+        QFETCH(int, policy);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* start = new QLineEdit(&window);
+        layout->addWidget(start);
+        QAbstractButton* button = nullptr;
+        if (kind == QLatin1String("push button")) {
+            button = new QPushButton(QStringLiteral("&Go"), &window);
+        } else if (kind == QLatin1String("check box")) {
+            button = new QCheckBox(QStringLiteral("&Go"), &window);
+        } else {
+            button = new QRadioButton(QStringLiteral("&Go"), &window);
+        }
+        button->setFocusPolicy(Qt::FocusPolicy(policy));
+        layout->addWidget(button);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        start->setFocus();
+        button->animateClick();
+        const bool focusedByQt = button->hasFocus();
+        QTRY_VERIFY(!button->isDown());
+        button->setChecked(false);
+
+        start->setFocus();
+        quennet::PressAccessKey(button);
+        QCOMPARE(button->hasFocus(), focusedByQt);
+    }
+
+    // The focus frame around a caption of one line is the style's own.
+    void captionFocusFrameIsTheStyles_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Member") << "&Member";
+        QTest::newRow("New Release") << "&New Release";
+    }
+
+    void captionFocusFrameIsTheStyles() {
+        QFETCH(QString, caption);
+        ExposedCheckBox box(caption);
+        box.setFont(quennet::ArialFont(12, true));
+        box.resize(200, 25);
+        QStyleOptionButton option;
+        box.initStyleOption(&option);
+        const QRect captionRect =
+            box.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &box);
+        QCOMPARE(quennet::CaptionFocusRect(box, captionRect,
+                                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic),
+                 box.style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, &box));
+    }
+
+    // The application's set-up keeps the tooltips' own font by their class.
+    void tooltipsAreQTipLabels() {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QToolTip::showText(window.mapToGlobal(QPoint(5, 5)), QStringLiteral("tip"), &window);
+        const auto tipShown = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("QTipLabel") && widget->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(tipShown());
+        QToolTip::hideText();
+    }
+};
+
+QUENNET_UI_TEST_MAIN(QtInternalsTest)
+#include "qt_internals_test.moc"
