@@ -132,4 +132,10 @@ MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle s
     return answer == QMessageBox::No ? MessageResult::No : MessageResult::Yes;
 }
 
+MessageSeam MessageBoxesOver(QWidget* parent) {
+    return [parent](const QString& prompt, MessageStyle style, const QString& title) {
+        return ShowMessage(parent, prompt, style, title);
+    };
+}
+
 }  // namespace quennet

@@ -35,4 +35,7 @@ QTextDocument* MessageTextDocument(const QMessageBox& box);
 MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle style,
                           const QString& title);
 
+// The seam of the real boxes, shown over `parent`.
+MessageSeam MessageBoxesOver(QWidget* parent);
+
 }  // namespace quennet

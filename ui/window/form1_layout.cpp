@@ -106,11 +106,7 @@ QWidget* Form1::Create(Form1& form, QWidget* parent, const ControlRow& row) {
 }
 
 Form1::Form1(std::locale locale, MessageSeam showMessage, const std::function<void(QWidget&)>& show)
-    : showMessage_(
-          showMessage
-              ? std::move(showMessage)
-              : [this](const QString& prompt, MessageStyle style,
-                       const QString& title) { return ShowMessage(this, prompt, style, title); }),
+    : showMessage_(showMessage ? std::move(showMessage) : MessageBoxesOver(this)),
       locale_(std::move(locale)) {
     BuildWindow();
     if (show)
