@@ -50,7 +50,8 @@ constexpr FontColumn MsSansSerif(qreal points, bool bold = false) {
     return {Family::MsSansSerif, points, bold};
 }
 
-// Labels, frames, lines and the picture take no focus and have none.
+// The picture and the lines have no tab index; labels and frames have one,
+// and take no focus all the same.
 constexpr int kNoTabIndex = -1;
 
 }  // namespace
