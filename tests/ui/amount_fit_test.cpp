@@ -157,8 +157,8 @@ private:
 
 private slots:
     // The font set the test runs with: only the fonts of the package's
-    // dependencies (Liberation, and DejaVu that fontconfig brings), or those
-    // with the recommended Noto fonts. A family outside the set would mean
+    // dependencies (Liberation), or those with DejaVu and the recommended Noto
+    // fonts. A family outside the set would mean
     // that the machine's own fonts leaked in.
     void initTestCase() {
         // Qt warns of every font it passes over for a script, thousands of
@@ -182,8 +182,7 @@ private slots:
             // Generic names (Monospace, Serif) stand for a family of the set.
             if (QFontInfo(QFont(family)).family() != family)
                 continue;
-            QVERIFY2(noto || family.startsWith(QStringLiteral("Liberation")) ||
-                         family.startsWith(QStringLiteral("DejaVu")),
+            QVERIFY2(noto || family.startsWith(QStringLiteral("Liberation")),
                      qPrintable(fontSet + QStringLiteral(" holds ") + family));
         }
         qInfo("font set %s: %lld families", qPrintable(fontSet),
