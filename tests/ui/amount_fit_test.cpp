@@ -5,7 +5,7 @@
 // whole text is painted, with ink, inside the label's text area, in the
 // label's own font where that fits and otherwise in one shrunk no further than
 // needed and never below 8 points. Whether the text is whole is judged from
-// pixels: its ink in the label against its ink drawn alone on a wide canvas.
+// pixels: its ink in the label against its ink in a label wider than any.
 // Where no font has a script, Qt's missing-glyph boxes are the ink.
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -61,6 +61,19 @@ int InkWidth(const QString& text, const QFont& font, qreal ratio) {
     return first < 0 ? 0 : last - first + 1;
 }
 
+// The same as an amount label draws it where nothing holds it in, in a label
+// wider than any amount: for text of more than one script the label lays out
+// each script's run apart.
+int LabelInkWidth(const QString& text, const QFont& font) {
+    quennet::AmountLabel wide;
+    wide.setFont(font);
+    wide.resize(1000, 60);
+    wide.setText(text);
+    const QImage image = wide.grab().toImage();
+    const auto [first, last] = InkColumns(image, qRound(image.devicePixelRatio()));
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // The texts of the amounts the labels show: the unit prices and the amounts
 // due (the same without a discount), the member discounts and amounts due,
 // and zero.
@@ -92,7 +105,7 @@ private:
         const QImage image = label->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
         const int border = qRound(ratio);
-        const int whole = InkWidth(text, shown, ratio);
+        const int whole = LabelInkWidth(text, shown);
         QVERIFY2(
             shown.pointSizeF() >= kSmallestPointSize,
             qPrintable(QStringLiteral("%1: shown at %2 pt").arg(text).arg(shown.pointSizeF())));
@@ -125,6 +138,19 @@ private:
                  qPrintable(QStringLiteral("%1: ink ends %2 pixels from the right border")
                                 .arg(text)
                                 .arg(image.width() - 1 - border - last)));
+        // The digits show as digits: the amount with each digit changed looks
+        // otherwise. Qt draws the characters of a script that no installed
+        // font has as missing-glyph boxes, all alike, and would draw the
+        // digits laid out with them as such boxes too.
+        QString otherDigits = text;
+        for (QChar& c : otherDigits) {
+            if (c >= u'0' && c <= u'9')
+                c = QChar(u'0' + (c.unicode() - u'0' + 1) % 10);
+        }
+        label->setText(otherDigits);
+        const bool digitsShow = label->grab().toImage() != image;
+        label->setText(text);
+        QVERIFY2(digitsShow, qPrintable(text + QStringLiteral(": its digits drawn as boxes")));
         if (shown == normal) {
             ++kept;
             return;
@@ -157,8 +183,8 @@ private:
 
 private slots:
     // The font set the test runs with: only the fonts of the package's
-    // dependencies (Liberation, and DejaVu that fontconfig brings), or those
-    // with the recommended Noto fonts. A family outside the set would mean
+    // dependencies (Liberation), or those with DejaVu and the recommended Noto
+    // fonts. A family outside the set would mean
     // that the machine's own fonts leaked in.
     void initTestCase() {
         // Qt warns of every font it passes over for a script, thousands of
@@ -182,8 +208,7 @@ private slots:
             // Generic names (Monospace, Serif) stand for a family of the set.
             if (QFontInfo(QFont(family)).family() != family)
                 continue;
-            QVERIFY2(noto || family.startsWith(QStringLiteral("Liberation")) ||
-                         family.startsWith(QStringLiteral("DejaVu")),
+            QVERIFY2(noto || family.startsWith(QStringLiteral("Liberation")),
                      qPrintable(fontSet + QStringLiteral(" holds ") + family));
         }
         qInfo("font set %s: %lld families", qPrintable(fontSet),

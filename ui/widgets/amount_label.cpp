@@ -1,6 +1,9 @@
 #include "ui/widgets/amount_label.h"
 
 #include <algorithm>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -15,6 +18,105 @@ namespace {
 // the smallest size a clerk reads at a glance.
 constexpr qreal kShrinkStep = 0.25;
 constexpr qreal kSmallestPointSize = 8;
+
+// An amount's text laid out as it is drawn: in pieces, each run of one script
+// apart from the runs of common characters (digits, separators, spaces, signs
+// such as "$", and Latin letters) between them. Laid out whole, the common
+// characters take the script of their neighbours, and where Qt finds no font
+// for that script (none installed, or one it will not shape with) it draws
+// them as missing-glyph boxes together with it: "3.00" beside a Khmer or
+// Thaana sign would be boxes. Apart, the digits come from the label's font.
+// The pieces stand in the order the whole text has on the line, its
+// direction's; each is at `x` from the text's left end, and `left` and
+// `right` bound the advance and the ink of them all.
+struct PiecewiseText {
+    std::vector<std::unique_ptr<QTextLayout>> pieces;
+    std::vector<qreal> x;
+    qreal left = 0;
+    qreal right = 0;
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
+// Starts of the pieces in `text`, in logical order, and the text's length.
+std::vector<qsizetype> PieceBounds(const QString& text) {
+    std::vector<qsizetype> bounds;
+    int current = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype start = i;
+        char32_t code = text.at(i++).unicode();
+        if (QChar::isHighSurrogate(code) && i < text.size() && text.at(i).isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), text.at(i++).unicode());
+        int script = QChar::script(code);
+        if (script == QChar::Script_Inherited)
+            continue;  // a mark stays with its base
+        if (script == QChar::Script_Latin)
+            script = QChar::Script_Common;
+        if (script != current) {
+            bounds.push_back(start);
+            current = script;
+        }
+    }
+    if (bounds.empty() || bounds.front() != 0)
+        bounds.insert(bounds.begin(), 0);
+    bounds.push_back(text.size());
+    return bounds;
+}
+
+// `text` laid out as one line in `direction`, starting at 0.
+std::unique_ptr<QTextLayout> LaidOutLine(const QString& text, const QFont& font,
+                                         QPaintDevice* device, Qt::LayoutDirection direction) {
+    auto layout = std::make_unique<QTextLayout>(text, font, device);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    layout->setTextOption(option);
+    // Without a width the line is unbounded, and the absolute left alignment
+    // starts it at 0 in either direction.
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    return layout;
+}
+
+PiecewiseText LayOutPiecewise(const QString& text, const QFont& font, QPaintDevice* device) {
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const std::vector<qsizetype> bounds = PieceBounds(text);
+    PiecewiseText laid;
+    std::vector<std::size_t> order(bounds.size() - 1);
+    std::iota(order.begin(), order.end(), 0);
+    if (order.size() > 1) {
+        // The pieces in the order they take on the line of the whole text.
+        const auto whole = LaidOutLine(text, font, device, direction);
+        const QTextLine line = whole->lineAt(0);
+        std::vector<qreal> at(order.size());
+        for (std::size_t piece = 0; piece < order.size(); ++piece) {
+            at[piece] = std::min(line.cursorToX(int(bounds[piece])),
+                                 line.cursorToX(int(bounds[piece + 1])));
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return at[a] < at[b]; });
+    }
+    qreal x = 0;
+    for (const std::size_t piece : order) {
+        auto layout = LaidOutLine(text.mid(bounds[piece], bounds[piece + 1] - bounds[piece]), font,
+                                  device, direction);
+        const QTextLine line = layout->lineAt(0);
+        laid.ascent = std::max(laid.ascent, line.ascent());
+        laid.descent = std::max(laid.descent, line.descent());
+        for (const QGlyphRun& run : layout->glyphRuns()) {
+            const QRectF ink = run.boundingRect();
+            if (ink.isEmpty())
+                continue;
+            laid.left = std::min(laid.left, x + ink.left());
+            laid.right = std::max(laid.right, x + ink.right());
+        }
+        laid.x.push_back(x);
+        x += line.naturalTextWidth();
+        laid.pieces.push_back(std::move(layout));
+    }
+    laid.right = std::max(laid.right, x);
+    return laid;
+}
 
 }  // namespace
 
@@ -65,30 +167,36 @@ QFont AmountLabel::ShownFont() const {
     return shown;
 }
 
-// Measured on the glyphs that Qt lays out, each from the font its fallback
-// picks for the character, or the primary font's missing-glyph box where no
-// installed font has it; the font metrics of the text as a whole can report a
-// width for such text that nothing drawn has.
+// Measured on the glyphs that Qt lays out as the text is drawn, each from the
+// font its fallback picks for the character, or a missing-glyph box where it
+// has none; the font metrics of the text as a whole can report a width for
+// such text that nothing drawn has.
 qreal AmountLabel::DrawnWidth(const QString& text, const QFont& candidate) const {
-    QTextLayout layout(text, candidate, const_cast<AmountLabel*>(this));
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    // The advance, and the ink where a glyph reaches past it.
-    qreal left = 0;
-    qreal right = line.naturalTextWidth();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRectF ink = run.boundingRect();
-        if (ink.isEmpty())
-            continue;
-        left = std::min(left, ink.left());
-        right = std::max(right, ink.right());
-    }
-    return right - left;
+    const PiecewiseText laid = LayOutPiecewise(text, candidate, const_cast<AmountLabel*>(this));
+    return laid.right - laid.left;
 }
 
 void AmountLabel::paintEvent(QPaintEvent* event) {
     const QFont shown = ShownFont();
+    if (PieceBounds(text()).size() > 2) {
+        // Piece by piece, at the right of the text area, on one baseline in
+        // the middle of it.
+        const PiecewiseText laid = LayOutPiecewise(text(), shown, this);
+        const QRect area = TextRect();
+        const qreal start = area.left() + area.width() - laid.right;
+        const qreal baseline =
+            area.top() + (area.height() - (laid.ascent + laid.descent)) / 2 + laid.ascent;
+        QPainter painter(this);
+        drawFrame(&painter);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        for (std::size_t piece = 0; piece < laid.pieces.size(); ++piece) {
+            const QTextLine line = laid.pieces[piece]->lineAt(0);
+            laid.pieces[piece]->draw(&painter,
+                                     QPointF(start + laid.x[piece], baseline - line.ascent()));
+        }
+        return;
+    }
     if (shown == font()) {
         QLabel::paintEvent(event);
         return;

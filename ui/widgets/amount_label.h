@@ -2,7 +2,9 @@
 // with dark text that stays dark under a dark desktop palette. The text is
 // painted in the label's font where it fits and otherwise in that font shrunk
 // just enough for the whole text, never clipped (a cut amount would be a wrong
-// one) and never below 8 points.
+// one) and never below 8 points. A currency sign of another script than the
+// digits is laid out apart from them, so that the digits show even where no
+// font has the sign's script.
 #pragma once
 
 #include <QFont>
