@@ -1,4 +1,4 @@
-// The program's entry: fontconfig's warm-up, the display, the application's
+// The program's entry: the display, the application's
 // desktop identity, one window in the till's locale (or, where a till already
 // runs on the display, that till brought to the front), then Qt's event loop
 // until Exit, Esc or the window's close button ends it.
@@ -7,19 +7,12 @@
 #include "till/till_locale.h"
 #include "ui/desktop/application.h"
 #include "ui/desktop/display.h"
-#include "ui/desktop/fontconfig_warm_up.h"
 #include "ui/desktop/placement.h"
 #include "ui/desktop/single_till.h"
 #include "ui/window/form1.h"
 
 int main(int argc, char* argv[]) {
-    // Started first, so that fontconfig reads its configuration while the
-    // display connection is made.
-    quennet::FontconfigWarmUp fontconfig;
     const auto application = quennet::OpenDisplay(argc, argv);
-    // Joined before the set-up asks for the first font; the event loop then
-    // runs on the one thread.
-    fontconfig.Join();
     quennet::SetUpApplication();
     quennet::SingleTill single;
     if (const std::optional<int> handedOver = single.Claim())

@@ -15,9 +15,9 @@
 // server holds them at the first draw, for comparing builds pixel by pixel.
 //
 // --warm-up-bare names the bare window built to start fontconfig on a second
-// thread as the till does. It gets rows against the bare window (what that
-// overlap gives any program), and the till gets rows against it (what the
-// till costs beyond the same overlap).
+// thread while it connects to the display. It gets rows against the bare
+// window (what that overlap gives any program), and the till gets rows
+// against it (the till beside a program that makes that overlap).
 //
 // Each round runs every program once, each round starting one program further
 // along the list, so that no program always runs on another's heels (with

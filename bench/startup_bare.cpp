@@ -1,15 +1,15 @@
 // The toolkit's floor for start-up: a plain top-level widget of the till
 // window's client size with one push button, ending after its first paint,
 // as startup_till does. No code of the till is linked in. Built a second
-// time as startup_bare_warm_up, it starts fontconfig on a second thread as
-// the till's main() does, and links that warm-up alone.
+// time as startup_bare_warm_up, it starts fontconfig on a second thread while
+// QApplication connects to the display, and links that warm-up alone.
 #include <QApplication>
 #include <QPushButton>
 #include <QWidget>
 
 #include "bench/first_paint.h"
 #ifdef QUENNET_FONTCONFIG_WARM_UP
-#include "ui/desktop/fontconfig_warm_up.h"
+#include "bench/fontconfig_warm_up.h"
 #endif
 
 namespace {
@@ -22,7 +22,7 @@ constexpr QSize kClientSize(527, 431);
 
 int main(int argc, char* argv[]) {
 #ifdef QUENNET_FONTCONFIG_WARM_UP
-    quennet::FontconfigWarmUp fontconfig;
+    bench::FontconfigWarmUp fontconfig;
 #endif
     QApplication app(argc, argv);
 #ifdef QUENNET_FONTCONFIG_WARM_UP

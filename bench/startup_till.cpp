@@ -6,14 +6,11 @@
 #include "bench/first_paint.h"
 #include "till/till_locale.h"
 #include "ui/desktop/application.h"
-#include "ui/desktop/fontconfig_warm_up.h"
 #include "ui/desktop/placement.h"
 #include "ui/window/form1.h"
 
 int main(int argc, char* argv[]) {
-    quennet::FontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
-    fontconfig.Join();
     quennet::SetUpApplication();
     quennet::Form1 window(till::ChooseTillLocale(), {}, [](QWidget& shown) {
         bench::QuitAfterFirstPaint(shown);

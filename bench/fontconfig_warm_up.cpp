@@ -1,8 +1,8 @@
-#include "ui/desktop/fontconfig_warm_up.h"
+#include "bench/fontconfig_warm_up.h"
 
 #include <fontconfig/fontconfig.h>
 
-namespace quennet {
+namespace bench {
 
 // FcInit() may be called from any thread and, once it has succeeded, does
 // nothing: Qt's own call at its first font then finds the configuration
@@ -19,4 +19,4 @@ void FontconfigWarmUp::Join() {
         thread_.join();
 }
 
-}  // namespace quennet
+}  // namespace bench
