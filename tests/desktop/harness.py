@@ -75,10 +75,13 @@ def cannot_run(reason, remedy="scripts/setup installs them"):
     return SKIP
 
 
-def missing_tools(tools, accessibility=False):
-    """What of a desktop's own commands, `tools` (command: Debian package)
-    and, with `accessibility`, the buses and pyatspi is not installed."""
-    needed = {**DESKTOP_TOOLS, **(ACCESSIBILITY_TOOLS if accessibility else {}), **tools}
+def missing_tools(tools, accessibility=False, window_manager=True):
+    """What of a desktop's own commands (openbox only with `window_manager`),
+    `tools` (command: Debian package) and, with `accessibility`, the buses
+    and pyatspi is not installed."""
+    needed = {tool: package for tool, package in DESKTOP_TOOLS.items()
+              if window_manager or tool != "openbox"}
+    needed.update(ACCESSIBILITY_TOOLS if accessibility else {}, **tools)
     missing = [f"{tool} ({package})" for tool, package in needed.items() if not shutil.which(tool)]
     if accessibility:
         if importlib.util.find_spec("pyatspi") is None:
@@ -323,7 +326,8 @@ class Desktop:
                 except OSError:  # a terminal whose other end is closed
                     chunk = b""
                 if not chunk:
-                    raise Failure(f"xprop -spy ended (status {spy.wait()}) on {self.env['DISPLAY']}")
+                    raise Failure(f"xprop -spy ended (status {spy.wait()}) on "
+                                  f"{self.env['DISPLAY']}")
                 seen += chunk
 
     def _checks_itself(self, window):
@@ -343,10 +347,12 @@ def load_pyatspi(desktop):
     return pyatspi
 
 
-def main(run, arguments=("PATH/TO/quennet",), tools=None, accessibility=False, argv=None):
+def main(run, arguments=("PATH/TO/quennet",), tools=None, accessibility=False,
+         window_manager=True, argv=None):
     """A test script's entry: checks its command line (`arguments` name the
     operands, the till first), what its desktops need (`tools`, command:
-    Debian package, beyond a desktop's own) and returns run(the till's path,
+    Debian package, beyond a desktop's own; `accessibility` and
+    `window_manager` as its desktops have them) and returns run(the till's path,
     the other operands), or the exit status of a test that cannot run. A
     Failure from run is the test's failure. `argv` is sys.argv less the
     options the script has taken itself."""
@@ -358,7 +364,7 @@ def main(run, arguments=("PATH/TO/quennet",), tools=None, accessibility=False, a
     if not (os.path.isfile(till_path) and os.access(till_path, os.X_OK)):
         print(f"FAIL: {till_path} is not an executable", file=sys.stderr)
         return 1
-    missing = missing_tools(tools or {}, accessibility)
+    missing = missing_tools(tools or {}, accessibility, window_manager)
     if accessibility and importlib.util.find_spec("pyatspi") is None:
         here = os.path.realpath(sys.executable)
         if os.access(SYSTEM_PYTHON, os.X_OK) and here != os.path.realpath(SYSTEM_PYTHON):

@@ -268,4 +268,4 @@ def run(till_path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(run, accessibility=True))
+    sys.exit(main(run, accessibility=True, window_manager=False))
