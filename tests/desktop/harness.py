@@ -373,7 +373,8 @@ def main(run, arguments=("PATH/TO/quennet",), tools=None, accessibility=False,
     if missing:
         return cannot_run(f"not installed: {', '.join(missing)}")
     try:
-        return run(till_path, *argv[2:])
+        with stopped_by_signals():
+            return run(till_path, *argv[2:])
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
