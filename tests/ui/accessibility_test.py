@@ -11,10 +11,10 @@
 # Usage: /usr/bin/python3 accessibility_test.py PATH/TO/quennet
 #
 # It runs the till on a private desktop (tests/desktop/harness.py: its own
-# Xvfb and buses, no window manager) with LC_ALL=C (amounts then use the built-in dollar format) and
-# QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exit status: 0 passed, 1 failed, 77
-# skipped because a prerequisite is missing (run by hand only; under CTest
-# that is a failure).
+# Xvfb and buses, no window manager) with LC_ALL=C (amounts then use the
+# built-in dollar format) and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exit
+# status: 0 passed, 1 failed, 77 skipped because a prerequisite is missing
+# (run by hand only; under CTest that is a failure).
 
 import os
 import sys

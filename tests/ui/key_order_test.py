@@ -7,9 +7,9 @@
 # Every item must be priced and the Summary that the last Alt+S opens (the
 # first box of the run: an entry error would come first) must read exactly
 # the 30 items. The burst goes out at 0 and 2 ms between keys, each on a
-# fresh till, on a private desktop (tests/desktop/harness.py, with openbox) with
-# key_listener.py registered. The till must then end with status 0 on Esc,
-# which under AddressSanitizer also means that it leaked nothing.
+# fresh till, on a private desktop (tests/desktop/harness.py, with openbox)
+# with key_listener.py registered. The till must then end with status 0 on
+# Esc, which under AddressSanitizer also means that it leaked nothing.
 #
 # Usage: /usr/bin/python3 key_order_test.py PATH/TO/quennet [--table]
 #
@@ -74,7 +74,7 @@ class Desk:
 
     def start_till(self):
         self.till = self.desktop.start("quennet", [self.till_path],
-                                     dict(self.env, QT_QPA_PLATFORM="xcb", LC_ALL="C"))
+                                       dict(self.env, QT_QPA_PLATFORM="xcb", LC_ALL="C"))
 
         def ready():
             self.check_running()

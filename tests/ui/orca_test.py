@@ -1,15 +1,15 @@
 #!/usr/bin/python3
 # The till as a clerk with a screen reader hears it: Orca itself runs beside
 # the till on a private desktop (tests/desktop/harness.py, with the openbox
-# window manager and the buses), with no speech synthesiser and its debug output on a terminal
-# that this test reads; the checks are on the lines Orca logs as
-# "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse click,
-# chooses each format, New Release and Member by their access keys (also
-# where a rule sends the focus on), clears the entry, shows the price list
-# through its AT-SPI action, prices an item while it is shown, hides it, and
-# meets an entry error, the Summary and the Yes/No question. What is checked
-# is what the clerk hears, the words and amounts; the punctuation between
-# them differs from one Orca version to the next.
+# window manager and the buses), with no speech synthesiser and its debug
+# output on a terminal that this test reads; the checks are on the lines Orca
+# logs as "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse
+# click, chooses each format, New Release and Member by their access keys
+# (also where a rule sends the focus on), clears the entry, shows the price
+# list through its AT-SPI action, prices an item while it is shown, hides it,
+# and meets an entry error, the Summary and the Yes/No question. What is
+# checked is what the clerk hears, the words and amounts; the punctuation
+# between them differs from one Orca version to the next.
 #
 # Orca will not start while another Orca of the same user runs anywhere on
 # the machine: it looks through the whole process table. So the test runs
