@@ -8,10 +8,11 @@ and all of it is stopped, and the directory removed, when the desktop ends.
     with Desktop("quennet-keys-", accessibility=True) as desktop:
         till = desktop.start("quennet", [till_path], dict(desktop.env, QT_QPA_PLATFORM="xcb"))
 
-Nothing waits on a clock: Xvfb writes its display number once it takes
-connections (-displayfd), the window manager is up once the root window's
-_NET_SUPPORTING_WM_CHECK names a window that names itself (xprop -spy reports
-the change), and the accessibility bus once org.a11y.Bus has an owner.
+Each start waits for its condition, never for a set time: Xvfb writes its
+display number once it takes connections (-displayfd), the window manager is
+up once the root window's _NET_SUPPORTING_WM_CHECK names a window that names
+itself (asked through xprop), and the accessibility bus once org.a11y.Bus has
+an owner.
 
 Also what a missing prerequisite means, for every test: under CTest, which
 sets QUENNET_REQUIRE_PREREQUISITES=1 for every test, a failure, since
@@ -282,53 +283,20 @@ class Desktop:
         if self.openbox_config:
             argv += ["--config-file", self.openbox_config]
         openbox = self.start("openbox", argv)
-        # xprop -spy prints the root window's properties now and again on
-        # every change; all of them, as it cannot watch for an atom that no
-        # client has made yet. It writes to a terminal, so that each line
-        # comes as it is printed.
-        reader, writer = os.openpty()
-        try:
-            spy = subprocess.Popen(["xprop", "-root", "-spy"],
-                                   env=self.env, stdin=subprocess.DEVNULL, stdout=writer,
-                                   stderr=subprocess.DEVNULL)
-        except BaseException:
-            os.close(reader)
-            raise
-        finally:
-            os.close(writer)
-        try:
-            self._wait_for_window_manager(openbox, spy, reader)
-        finally:
-            spy.kill()
-            spy.wait()
-            os.close(reader)
 
-    def _wait_for_window_manager(self, openbox, spy, reader):
-        deadline = time.monotonic() + STARTUP_TIMEOUT
-        seen = b""
-        while True:
-            found = WM_CHECK.findall(seen)
-            if found and self._checks_itself(found[-1].decode()):
-                return
+        # Asked again and again rather than watched (xprop -spy): a change
+        # between the watcher's first reading and its taking events would be
+        # missed.
+        def managing():
             if openbox.poll() is not None:
                 raise Failure(f"openbox exited (status {openbox.returncode}) before it managed "
                               "the screen" + self.log_tail("openbox"))
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise Failure(f"openbox did not manage the screen within {STARTUP_TIMEOUT:g} s "
-                              "(no _NET_SUPPORTING_WM_CHECK on the root window)"
-                              + self.log_tail("openbox"))
-            # Woken by the property's change; the short limit notices an
-            # openbox that died, and a check window not yet named.
-            if select.select([reader], [], [], min(remaining, POLL_INTERVAL))[0]:
-                try:
-                    chunk = os.read(reader, 4096)
-                except OSError:  # a terminal whose other end is closed
-                    chunk = b""
-                if not chunk:
-                    raise Failure(f"xprop -spy ended (status {spy.wait()}) on "
-                                  f"{self.env['DISPLAY']}")
-                seen += chunk
+            found = WM_CHECK.findall(
+                self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout.encode())
+            return bool(found) and self._checks_itself(found[0].decode())
+
+        self.wait_for(managing, "openbox did not manage the screen (no _NET_SUPPORTING_WM_CHECK "
+                      "on the root window naming its check window)", "openbox", STARTUP_TIMEOUT)
 
     def _checks_itself(self, window):
         """Whether `window`, which the root window names, names itself in its
