@@ -4,7 +4,8 @@
 // the observer watches the root window for new top-level windows, keeps those
 // whose _NET_WM_PID is the program's, and takes the first damage to one of
 // them as the first frame. It then kills the program; wait4 gives the peak
-// resident memory up to that moment.
+// resident memory up to that moment. bench/run runs it on the tests' desktop
+// (tests/desktop/run_in_desktop), which starts with the window manager up.
 //
 //   first_draw_compare [--runs N] [--frames DIR] [--warm-up-bare PROGRAM]
 //                      TILL BARE [LABEL=PROGRAM...]
@@ -77,7 +78,7 @@ public:
         root_ = display.root;
         damageNotify_ = display.damageNotify;
         netWmPid_ = Atom("_NET_WM_PID");
-        WaitForWindowManager();
+        RequireWindowManager();
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(connection_);
@@ -122,20 +123,17 @@ private:
         return atom;
     }
 
-    // The window manager announces itself on the root window.
-    void WaitForWindowManager() {
+    // A running window manager announces itself on the root window; the
+    // desktop the program runs on has waited for it already.
+    void RequireWindowManager() {
         const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (true) {
-            auto reply = Own(xcb_get_property_reply(
-                connection_, xcb_get_property(connection_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1),
-                nullptr));
-            if (reply && xcb_get_property_value_length(reply.get()) == 4)
-                return;
-            if (Clock::now() > deadline)
-                Fail("no window manager is running on the display");
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        auto reply = Own(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            Fail(
+                "no window manager is running on the display: run it under "
+                "tests/desktop/run_in_desktop");
     }
 
     bool OwnedBy(xcb_window_t window, pid_t pid) {

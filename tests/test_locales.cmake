@@ -32,17 +32,3 @@ add_library(quennet_test_locales INTERFACE)
 target_compile_definitions(quennet_test_locales INTERFACE
     QUENNET_TEST_LOCALES_FILE="${CMAKE_CURRENT_LIST_DIR}/test_locales.txt")
 target_include_directories(quennet_test_locales INTERFACE ${PROJECT_SOURCE_DIR})
-
-# What every test runs under: locales from the unpacked tree only, and a
-# pinned locale that is missing fails rather than skips. Two properties, as
-# gtest_discover_tests splits a list at its semicolons.
-set(QUENNET_LOCPATH_ENVIRONMENT "LOCPATH=${QUENNET_LOCALE_TREE}")
-set(QUENNET_REQUIRE_ENVIRONMENT "QUENNET_REQUIRE_LOCALES=set:1")
-
-# Gives every test added so far in the calling directory that environment.
-function(quennet_locale_environment)
-    get_property(tests DIRECTORY PROPERTY TESTS)
-    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT ${QUENNET_LOCPATH_ENVIRONMENT})
-    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION
-                 ${QUENNET_REQUIRE_ENVIRONMENT})
-endfunction()

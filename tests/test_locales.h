@@ -1,8 +1,8 @@
 // What every test program knows about locales: the pinned list
 // (tests/test_locales.txt, whose path CMake compiles in), every locale that
-// LOCPATH reaches (the unpacked locales-all tree under CTest), and the rule for
-// a pinned locale that is missing: under CTest, which sets
-// QUENNET_REQUIRE_LOCALES, the test fails; run by hand, it may skip, saying so.
+// LOCPATH reaches (the unpacked locales-all tree under CTest), and what a
+// missing one is called. A missing locale fails under CTest and skips by hand
+// (tests/prerequisites.h).
 #pragma once
 
 #include <algorithm>
@@ -33,10 +33,6 @@ inline const std::vector<std::string>& PinnedNames() {
         return list;
     }();
     return names;
-}
-
-inline bool Required() {
-    return std::getenv("QUENNET_REQUIRE_LOCALES") != nullptr;
 }
 
 // The locale `name`, all categories, or nullopt when it is not installed.

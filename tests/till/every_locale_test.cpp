@@ -115,8 +115,8 @@ protected:
 TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> names = test_locales::LocpathLocales();
-    if (names.empty() && !test_locales::Required())
-        GTEST_SKIP() << "no locales: point LOCPATH at build/<preset>/locales-all/usr/lib/locale";
+    QUENNET_REQUIRE(!names.empty(),
+                    "no locales: point LOCPATH at build/<preset>/locales-all/usr/lib/locale");
     int covered = 0;
     int dollars = 0;
     std::vector<std::string> failed;

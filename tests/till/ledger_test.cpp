@@ -75,9 +75,10 @@ TEST_F(LedgerTest, PricesTheFourKindsForMembersAndOthers) {
 }
 
 TEST_F(LedgerTest, PricesAtThePrecisionTheLocaleShows) {
-    REQUIRE_LOCALE(yen, "ja_JP.UTF-8");
+    const auto yen = test_locales::Installed("ja_JP.UTF-8");
+    QUENNET_REQUIRE(yen, test_locales::MissingMessage("ja_JP.UTF-8"));
     // 2.50 shows as 3 with no decimal places; a tenth of 3 shows as 0.
-    const ItemCharge charge = PriceItem(state, MovieFormat::DVD, false, true, yen);
+    const ItemCharge charge = PriceItem(state, MovieFormat::DVD, false, true, *yen);
     EXPECT_EQ(charge, (ItemCharge{C(30000), C(0), C(30000)}));
 }
 

@@ -65,8 +65,9 @@ TEST_F(SummaryTest, CountersAreNotGroupedButAmountsAre) {
 }
 
 TEST_F(SummaryTest, HasTenLineBreaksAndNineTabs) {
-    REQUIRE_LOCALE(euros, "fr_FR.UTF-8");
-    for (const std::locale& locale : {dollars, euros}) {
+    const auto euros = test_locales::Installed("fr_FR.UTF-8");
+    QUENNET_REQUIRE(euros, test_locales::MissingMessage("fr_FR.UTF-8"));
+    for (const std::locale& locale : {dollars, *euros}) {
         const std::string text = BuildSummaryText(state, locale);
         std::size_t pairs = 0;
         for (std::size_t at = text.find("\r\n"); at != std::string::npos;
@@ -82,9 +83,10 @@ TEST_F(SummaryTest, HasTenLineBreaksAndNineTabs) {
 }
 
 TEST_F(SummaryTest, AmountsFollowTheLocale) {
-    REQUIRE_LOCALE(euros, "de_DE.UTF-8");
+    const auto euros = test_locales::Installed("de_DE.UTF-8");
+    QUENNET_REQUIRE(euros, test_locales::MissingMessage("de_DE.UTF-8"));
     state.curTotalAmount = C(12345600);
-    EXPECT_NE(BuildSummaryText(state, euros).find("Total Amount:\t1.234,56 \u20AC\r\n"),
+    EXPECT_NE(BuildSummaryText(state, *euros).find("Total Amount:\t1.234,56 \u20AC\r\n"),
               std::string::npos);
 }
 

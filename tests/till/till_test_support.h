@@ -1,7 +1,7 @@
 // What the till tests share: a short way to write an amount, the limits of
 // its count, a UTF-8 check, a fixture that restores the locale variables, and
-// REQUIRE_LOCALE for a pinned locale (tests/test_locales.h):
-// missing, it fails the test under CTest and skips it when run by hand.
+// GoogleTest's failure and skip for QUENNET_REQUIRE (tests/prerequisites.h):
+// a missing pinned locale fails the test under CTest and skips it by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/prerequisites.h"
 #include "tests/test_locales.h"
 #include "till/currency.h"
 #include "till/utf8.h"
@@ -42,10 +43,10 @@ inline bool IsValidUtf8(const std::string& text) {
 }
 
 // The pinned locale `name`; when it is missing, a failure under CTest or a
-// note by hand, and nullopt.
+// note by hand, and nullopt: for tests that go on with the other locales.
 inline std::optional<std::locale> PinnedLocale(const std::string& name) {
     std::optional<std::locale> locale = test_locales::Installed(name);
-    if (!locale && test_locales::Required()) {
+    if (!locale && quennet_test::PrerequisitesRequired()) {
         ADD_FAILURE() << test_locales::MissingMessage(name);
     } else if (!locale) {
         std::cout << "skipping: " << test_locales::MissingMessage(name) << "\n";
@@ -80,10 +81,5 @@ protected:
 
 }  // namespace till_test
 
-// Binds `var` to the pinned locale `name`, or ends the test: failed under
-// CTest, skipped by hand.
-#define REQUIRE_LOCALE(var, name)                                \
-    const auto var##_optional = ::till_test::PinnedLocale(name); \
-    if (!var##_optional)                                         \
-        GTEST_SKIP() << ::test_locales::MissingMessage(name);    \
-    const std::locale& var = *var##_optional
+#define QUENNET_FAIL_TEST(message) FAIL() << (message)
+#define QUENNET_SKIP_TEST(message) GTEST_SKIP() << (message)

@@ -10,15 +10,17 @@
 #
 # Usage: /usr/bin/python3 accessibility_test.py PATH/TO/quennet
 #
-# It runs the till on a private desktop (atspi_desktop.py: its own Xvfb and
-# buses) with LC_ALL=C (amounts then use the built-in dollar format) and
-# QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exit status: 0 passed, 1 failed, 77
-# skipped because a prerequisite is missing (run by hand only; under CTest
-# that is a failure).
+# It runs the till on a private desktop (tests/desktop/harness.py: its own
+# Xvfb and buses, no window manager) with LC_ALL=C (amounts then use the
+# built-in dollar format) and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exit
+# status: 0 passed, 1 failed, 77 skipped because a prerequisite is missing
+# (run by hand only; under CTest that is a failure).
 
+import os
 import sys
 
-from atspi_desktop import Failure, desktop, load_pyatspi, main, poll
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+from harness import Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
 
 WINDOW_CAPTION = "   Quennet"
 STARTUP_TIMEOUT = 20.0
@@ -83,7 +85,7 @@ class Reader:
             raise Failure(f"{self.says(accessible)} refused its {action_name!r} action")
 
 
-def find_window(reader, till, procs):
+def find_window(reader, till, desktop):
     last_error = []
 
     def probe():
@@ -100,7 +102,7 @@ def find_window(reader, till, procs):
     window = poll(probe, STARTUP_TIMEOUT)
     if window == "exited":
         raise Failure(f"the till exited with status {till.returncode} before its window "
-                      "appeared" + procs.log_tail("quennet"))
+                      "appeared" + desktop.log_tail("quennet"))
     if window is None:
         try:
             seen = [f"{app.name!r}: {reader.says(w)}" for app, w in reader.windows()]
@@ -109,7 +111,7 @@ def find_window(reader, till, procs):
         raise Failure(f"no window named like 'Quennet' in the AT-SPI desktop after "
                       f"{STARTUP_TIMEOUT:g} s; the desktop has {seen or 'no windows'}"
                       + (f"; last error: {last_error[0]}" if last_error else "")
-                      + procs.log_tail("quennet"))
+                      + desktop.log_tail("quennet"))
     return window
 
 
@@ -233,12 +235,12 @@ def ring_up_sale(reader, window, controls, failures):
 
 
 def run(till_path):
-    with desktop("quennet-a11y-") as (procs, env, _):
-        till = procs.start("quennet", [till_path], dict(
-            env, QT_QPA_PLATFORM="xcb", LC_ALL="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-        reader = Reader(load_pyatspi(env))
+    with Desktop("quennet-a11y-", window_manager=False, accessibility=True) as desktop:
+        till = desktop.start("quennet", [till_path], dict(
+            desktop.env, QT_QPA_PLATFORM="xcb", LC_ALL="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        reader = Reader(load_pyatspi(desktop))
 
-        window = find_window(reader, till, procs)
+        window = find_window(reader, till, desktop)
         controls = reader.descendants(window)
         failures = []
         check_static(reader, window, controls, failures)
@@ -248,7 +250,7 @@ def run(till_path):
             failures.append(str(failure))
         if till.poll() is not None:
             failures.append(f"the till exited with status {till.returncode} during the test"
-                            + procs.log_tail("quennet"))
+                            + desktop.log_tail("quennet"))
         if failures:
             print("FAIL: the till's window does not speak as it should:")
             for failure in failures:
@@ -266,4 +268,4 @@ def run(till_path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv, __file__, {}, run))
+    sys.exit(main(run, accessibility=True, window_manager=False))

@@ -196,8 +196,8 @@ private slots:
                     qtTest(type, context, message);
             });
         fontSet = qEnvironmentVariable("QUENNET_TEST_FONT_SET");
-        if (fontSet.isEmpty() && !test_locales::Required())
-            QSKIP("no font set: run through CTest, which sets FONTCONFIG_FILE");
+        QUENNET_REQUIRE(!fontSet.isEmpty(),
+                        "no font set: run through CTest, which sets FONTCONFIG_FILE");
         const QStringList families = QFontDatabase::families();
         QVERIFY2(families.contains(QStringLiteral("Liberation Sans")),
                  qPrintable(families.join(", ")));
@@ -226,8 +226,8 @@ private slots:
 
     // Through the handlers: ar_KW's dinars, which the label's own font cuts.
     void calculateShowsTheWholeAmount() {
-        std::optional<std::locale> dinars;
-        QUENNET_REQUIRE_LOCALE(dinars, "ar_KW.UTF-8");
+        QUENNET_REQUIRE(test_locales::Installed("ar_KW.UTF-8"),
+                        test_locales::MissingMessage("ar_KW.UTF-8"));
         QVERIFY(Open(till::TillLocaleNamed("ar_KW.UTF-8")));
         W<QLineEdit>("txtMovieTitle")->setText(QStringLiteral("Alien"));
         W<QAbstractButton>("optDVD")->click();
@@ -241,8 +241,8 @@ private slots:
 
     void everyLocalesAmountsFit() {
         const std::vector<std::string> names = test_locales::LocpathLocales();
-        if (names.empty() && !test_locales::Required())
-            QSKIP("no locales: point LOCPATH at build/<preset>/locales-all/usr/lib/locale");
+        QUENNET_REQUIRE(!names.empty(),
+                        "no locales: point LOCPATH at build/<preset>/locales-all/usr/lib/locale");
         QSet<QString> checked;
         for (const std::string& name : names) {
             for (const QString& text : LabelTexts(till::TillLocaleNamed(name))) {

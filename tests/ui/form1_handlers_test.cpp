@@ -121,7 +121,8 @@ private slots:
         QFETCH(QStringList, amounts);
         std::optional<std::locale> pinned = till::BuiltInDollarLocale();
         if (locale != QStringLiteral("built-in"))
-            QUENNET_REQUIRE_LOCALE(pinned, locale.toStdString());
+            pinned = test_locales::Installed(locale.toStdString());
+        QUENNET_REQUIRE(pinned, test_locales::MissingMessage(locale.toStdString()));
         QVERIFY(Open(*pinned));
 
         TypeTitle(QStringLiteral("Alien"));

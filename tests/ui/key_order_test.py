@@ -7,9 +7,9 @@
 # Every item must be priced and the Summary that the last Alt+S opens (the
 # first box of the run: an entry error would come first) must read exactly
 # the 30 items. The burst goes out at 0 and 2 ms between keys, each on a
-# fresh till, on a private desktop (atspi_desktop.py, with openbox) with
-# key_listener.py registered. The till must then end with status 0 on Esc,
-# which under AddressSanitizer also means that it leaked nothing.
+# fresh till, on a private desktop (tests/desktop/harness.py, with openbox)
+# with key_listener.py registered. The till must then end with status 0 on
+# Esc, which under AddressSanitizer also means that it leaked nothing.
 #
 # Usage: /usr/bin/python3 key_order_test.py PATH/TO/quennet [--table]
 #
@@ -25,9 +25,10 @@ import re
 import subprocess
 import sys
 
-from atspi_desktop import Failure, desktop, load_pyatspi, main, poll, read_line
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+from harness import Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
 
-TOOLS = {"openbox": "openbox", "xdotool": "xdotool"}
+TOOLS = {"xdotool": "xdotool"}
 WINDOW_CAPTION = "   Quennet"
 START_TIMEOUT = 30.0
 RUN_TIMEOUT = 60.0
@@ -63,8 +64,8 @@ def burst(items):
 class Desk:
     """The desktop with the listener, and one till at a time on it."""
 
-    def __init__(self, procs, env, pyatspi, till_path):
-        self.procs, self.env, self.at, self.till_path = procs, env, pyatspi, till_path
+    def __init__(self, desktop, pyatspi, till_path):
+        self.desktop, self.env, self.at, self.till_path = desktop, desktop.env, pyatspi, till_path
         self.till = None
 
     def xdotool(self, *args):
@@ -72,8 +73,8 @@ class Desk:
                        timeout=RUN_TIMEOUT)
 
     def start_till(self):
-        self.till = self.procs.start("quennet", [self.till_path],
-                                     dict(self.env, QT_QPA_PLATFORM="xcb", LC_ALL="C"))
+        self.till = self.desktop.start("quennet", [self.till_path],
+                                       dict(self.env, QT_QPA_PLATFORM="xcb", LC_ALL="C"))
 
         def ready():
             self.check_running()
@@ -89,13 +90,13 @@ class Desk:
         window = poll(ready, START_TIMEOUT)
         if window is None:
             raise Failure("the till's window did not come up with the focus in the title box"
-                          + self.procs.log_tail("quennet"))
+                          + self.desktop.log_tail("quennet"))
         return window
 
     def check_running(self):
         if self.till.poll() is not None:
             raise Failure(f"the till exited with status {self.till.returncode}"
-                          + self.procs.log_tail("quennet"))
+                          + self.desktop.log_tail("quennet"))
 
     def windows(self):
         found = []
@@ -153,7 +154,7 @@ class Desk:
             raise Failure("the till did not end on Esc")
         if status != 0:
             raise Failure(f"the till ended with status {status} on Esc"
-                          + self.procs.log_tail("quennet", 40))
+                          + self.desktop.log_tail("quennet", 40))
 
 
 def test_gap(desk, gap):
@@ -203,9 +204,8 @@ def measure_gap(desk, gap):
 
 
 def run(till_path, table=False):
-    with desktop("quennet-keys-") as (procs, env, workdir):
-        env.update(HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"))
-        procs.start("openbox", ["openbox", "--sm-disable"], env)
+    with Desktop("quennet-keys-", accessibility=True, private_home=True) as desktop:
+        env = desktop.env
         # What an assistive technology does as it starts: says that one runs,
         # so that Qt's accessibility bridge comes up.
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
@@ -213,12 +213,12 @@ def run(till_path, table=False):
                         "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
                        env=env, stdin=subprocess.DEVNULL, capture_output=True, check=True,
                        timeout=10)
-        listener = procs.start("key_listener", ["/usr/bin/python3", LISTENER], env,
-                               stdout=subprocess.PIPE)
-        if read_line(procs, "key_listener", listener, listener.stdout.fileno(),
-                     START_TIMEOUT) != "listening":
-            raise Failure("the key listener did not register" + procs.log_tail("key_listener"))
-        desk = Desk(procs, env, load_pyatspi(env), till_path)
+        listener = desktop.start("key_listener", ["/usr/bin/python3", LISTENER],
+                                 stdout=subprocess.PIPE)
+        if desktop.read_line("key_listener", listener, listener.stdout.fileno(),
+                             START_TIMEOUT) != "listening":
+            raise Failure("the key listener did not register" + desktop.log_tail("key_listener"))
+        desk = Desk(desktop, load_pyatspi(desktop), till_path)
         if table:
             expected = dollars(sum(PRICES[kind] for _, kind in ITEMS))
             print(f"| Gap between keys | Items priced | Total (of {expected}) | Boxes |")
@@ -237,4 +237,4 @@ def run(till_path, table=False):
 if __name__ == "__main__":
     table = "--table" in sys.argv
     argv = [arg for arg in sys.argv if arg != "--table"]
-    sys.exit(main(argv, __file__, TOOLS, lambda path: run(path, table)))
+    sys.exit(main(lambda path: run(path, table), tools=TOOLS, accessibility=True, argv=argv))

@@ -129,8 +129,8 @@ private slots:
         const QString name = QString::fromStdString(till::MonetaryLocaleName());
         known = Known(name);
         if (!name.isEmpty() && !(known && known->fallsBack)) {
-            std::optional<std::locale> installed;
-            QUENNET_REQUIRE_LOCALE(installed, name.toStdString());
+            QUENNET_REQUIRE(test_locales::Installed(name.toStdString()),
+                            test_locales::MissingMessage(name.toStdString()));
         }
         qInfo("monetary locale: '%s'", qPrintable(name));
         const int places =

@@ -1,15 +1,15 @@
 #!/usr/bin/python3
 # The till as a clerk with a screen reader hears it: Orca itself runs beside
-# the till on a private desktop (atspi_desktop.py, with the openbox window
-# manager), with no speech synthesiser and its debug output on a terminal
-# that this test reads; the checks are on the lines Orca logs as
-# "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse click,
-# chooses each format, New Release and Member by their access keys (also
-# where a rule sends the focus on), clears the entry, shows the price list
-# through its AT-SPI action, prices an item while it is shown, hides it, and
-# meets an entry error, the Summary and the Yes/No question. What is checked
-# is what the clerk hears, the words and amounts; the punctuation between
-# them differs from one Orca version to the next.
+# the till on a private desktop (tests/desktop/harness.py, with the openbox
+# window manager and the buses), with no speech synthesiser and its debug
+# output on a terminal that this test reads; the checks are on the lines Orca
+# logs as "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse
+# click, chooses each format, New Release and Member by their access keys
+# (also where a rule sends the focus on), clears the entry, shows the price
+# list through its AT-SPI action, prices an item while it is shown, hides it,
+# and meets an entry error, the Summary and the Yes/No question. What is
+# checked is what the clerk hears, the words and amounts; the punctuation
+# between them differs from one Orca version to the next.
 #
 # Orca will not start while another Orca of the same user runs anywhere on
 # the machine: it looks through the whole process table. So the test runs
@@ -32,9 +32,10 @@ import sys
 import threading
 import tty
 
-from atspi_desktop import Failure, cannot_run, desktop, load_pyatspi, main, poll
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+from harness import Desktop, Failure, cannot_run, load_pyatspi, main, poll  # noqa: E402
 
-TOOLS = {"orca": "orca", "openbox": "openbox", "xdotool": "xdotool"}
+TOOLS = {"orca": "orca", "xdotool": "xdotool"}
 START_TIMEOUT = 30.0
 STEP_TIMEOUT = 10.0
 # Orca with speech on but no synthesiser: it logs what it would say.
@@ -72,8 +73,8 @@ class Orca:
     Orca takes for its debug file (a terminal makes it write line by
     line), and the speech in it."""
 
-    def __init__(self, procs, env, workdir):
-        prefs = os.path.join(workdir, "orca")
+    def __init__(self, desktop):
+        prefs = os.path.join(desktop.workdir, "orca")
         os.makedirs(prefs)
         with open(os.path.join(prefs, "user-settings.conf"), "w") as conf:
             json.dump({"general": ORCA_SETTINGS,
@@ -85,9 +86,9 @@ class Orca:
         self.text = ""
         self.start = 0  # the first utterance of the current step
         threading.Thread(target=self._read, daemon=True).start()
-        self.proc = procs.start("orca", ["orca", "-u", prefs, "--debug-file",
-                                         os.ttyname(self.terminal)], env)
-        self.procs = procs
+        self.proc = desktop.start("orca", ["orca", "-u", prefs, "--debug-file",
+                                           os.ttyname(self.terminal)])
+        self.desktop = desktop
 
     def _read(self):
         while True:
@@ -113,7 +114,7 @@ class Orca:
         def check():
             if self.proc.poll() is not None:
                 raise Failure(f"Orca exited with status {self.proc.returncode}"
-                              + self.procs.log_tail("orca"))
+                              + self.desktop.log_tail("orca"))
             said = self.heard()[self.start:]
             return said if probe(said) else None
 
@@ -192,11 +193,11 @@ def find(pyatspi, window, role, name):
     return found
 
 
-def find_window(pyatspi, till, procs):
+def find_window(pyatspi, till, desktop):
     def probe():
         if till.poll() is not None:
             raise Failure(f"the till exited with status {till.returncode}"
-                          + procs.log_tail("quennet"))
+                          + desktop.log_tail("quennet"))
         root = pyatspi.Registry.getDesktop(0)
         for app in root:
             for window in app or []:
@@ -207,7 +208,7 @@ def find_window(pyatspi, till, procs):
     window = poll(probe, START_TIMEOUT)
     if window is None:
         raise Failure("the till's window did not reach the accessibility bus"
-                      + procs.log_tail("quennet"))
+                      + desktop.log_tail("quennet"))
     return window
 
 
@@ -261,23 +262,21 @@ def run(till_path):
     if os.environ.get(ISOLATED) != "1":
         return isolated(till_path)
     heard = {}
-    with desktop("quennet-orca-") as (procs, env, workdir):
-        # The user's own settings stay untouched.
-        env.update(HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                   XDG_DATA_HOME=os.path.join(workdir, "data"),
-                   XDG_CACHE_HOME=os.path.join(workdir, "cache"), GSETTINGS_BACKEND="memory")
-        procs.start("openbox", ["openbox"], env)
-        orca = Orca(procs, env, workdir)
+    # The user's own settings stay untouched.
+    with Desktop("quennet-orca-", accessibility=True, private_home=True) as desktop:
+        env = desktop.env
+        env.update(GSETTINGS_BACKEND="memory")
+        orca = Orca(desktop)
         try:
             orca.wait_for("Screen reader on.")
             orca.step()
-            till = procs.start("quennet", [till_path], dict(env, QT_QPA_PLATFORM="xcb",
+            till = desktop.start("quennet", [till_path], dict(env, QT_QPA_PLATFORM="xcb",
                                                             LC_ALL="C"))
-            pyatspi = load_pyatspi(env)
+            pyatspi = load_pyatspi(desktop)
             clerk = Clerk(env)
             # The window is a frame, and the focus starts in the title box.
             orca.wait_for("   Quennet frame.", "Movie Title text.")
-            window = find_window(pyatspi, till, procs)
+            window = find_window(pyatspi, till, desktop)
 
             # A new-release DVD by keys: the format and New Release first,
             # each of which sends the focus back to the empty title box, then
@@ -411,4 +410,4 @@ def run(till_path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv, __file__, TOOLS, run))
+    sys.exit(main(run, tools=TOOLS, accessibility=True))

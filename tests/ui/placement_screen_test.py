@@ -14,20 +14,20 @@
 #
 # Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
 #
-# Each case runs its own Xvfb (which picks a free display), openbox and till,
-# in parallel, and stops them when done. Exit status: 0 passed, 1 failed;
-# a missing tool is a failure (scripts/setup installs them).
+# Each case runs its own desktop (tests/desktop/harness.py: Xvfb on a free
+# display, openbox) and till, in parallel, and stops them when done. Exit
+# status: 0 passed, 1 failed, 77 skipped because a tool is missing (run by
+# hand only; under CTest that is a failure).
 
 import concurrent.futures
+import contextlib
 import os
 import re
-import select
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+from harness import Desktop, Failure, main  # noqa: E402
 
 WINDOW_CAPTION = "   Quennet"
 # The client area's stored position, 1245 and 1440 twips, in device-
@@ -38,7 +38,7 @@ POLL_INTERVAL = 0.05
 # How long the painted window must stay where it is to count as placed: the
 # window manager carries out a move the till asks for within milliseconds.
 SETTLE = 0.5
-TOOLS = ("Xvfb", "openbox", "xwininfo", "xprop", "import", "xrandr")
+TOOLS = {"xwininfo": "x11-utils", "import": "imagemagick", "xrandr": "x11-xserver-utils"}
 SCREENSHOT_CASE = (1366, 768, 1.5)
 TOO_LARGE = re.compile(r"larger than the \d+x\d+ pixels the screen has free; "
                        r"QT_SCALE_FACTOR=([0-9.]+) fits it")
@@ -67,111 +67,17 @@ SHRINK_START = (1280, 1024)
 SHRINK_STEPS = [(1024, 768, "stored"), (640, 480, "moved")]
 
 
-class Failure(Exception):
-    pass
-
-
-class Session:
-    """One screen: Xvfb, openbox and the till, each in its own process group
-    with its output in a log file."""
-
-    def __init__(self, name):
-        self.workdir = tempfile.mkdtemp(prefix=f"quennet-placement-{name}-")
-        self.started = []
-        self.env = {key: value for key, value in os.environ.items()
-                    if not key.startswith(("QT_", "DISPLAY", "WAYLAND_", "XAUTHORITY"))}
-        self.env.update(HOME=self.workdir, XDG_CONFIG_HOME=self.workdir,
-                        XDG_RUNTIME_DIR=self.workdir, LC_ALL="C")
-
-    def start(self, name, argv, env=None, pass_fds=()):
-        with open(os.path.join(self.workdir, name + ".log"), "wb") as log:
-            proc = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL,
-                                    stdout=log, stderr=log, pass_fds=pass_fds,
-                                    start_new_session=True)
-        self.started.append(proc)
-        return proc
-
-    def log_tail(self, name, lines=10):
-        try:
-            with open(os.path.join(self.workdir, name + ".log"), errors="replace") as log:
-                tail = log.read().splitlines()[-lines:]
-        except OSError:
-            return ""
-        return "".join(f"\n    {name}: {line}" for line in tail)
-
-    def run(self, argv):
-        return subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=10)
-
-    def stop(self):
-        """Ends every program the session started: all asked at once, any
-        left after five seconds killed."""
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            for proc in self.started:
-                if proc.poll() is None:
-                    try:
-                        os.killpg(proc.pid, sig)
-                    except ProcessLookupError:
-                        pass
-            deadline = time.monotonic() + 5
-            for proc in self.started:
-                try:
-                    proc.wait(timeout=max(0.0, deadline - time.monotonic()))
-                except subprocess.TimeoutExpired:
-                    pass
-        shutil.rmtree(self.workdir, ignore_errors=True)
-
-
-def wait_for(probe, what, session, log):
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            raise Failure(f"{what} within {TIMEOUT:g} s" + session.log_tail(log))
-        time.sleep(POLL_INTERVAL)
-
-
-def read_display(session, xvfb, read_end):
-    data = b""
-    deadline = time.monotonic() + TIMEOUT
-    while b"\n" not in data:
-        remaining = deadline - time.monotonic()
-        if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
-            raise Failure("Xvfb printed no display" + session.log_tail("Xvfb"))
-        chunk = os.read(read_end, 64)
-        if not chunk:
-            raise Failure(f"Xvfb exited ({xvfb.wait()})" + session.log_tail("Xvfb"))
-        data += chunk
-    return ":" + data.decode().strip()
-
-
-def start_display(session, width, height):
-    # Without -noreset the server starts afresh whenever its last client
-    # leaves, and a client that connects meanwhile is refused.
-    read_end, write_end = os.pipe()
-    try:
-        xvfb = session.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                      "-noreset", "-br", "-screen", "0", f"{width}x{height}x24"],
-                             pass_fds=(write_end,))
-    finally:
-        os.close(write_end)
-    try:
-        session.env["DISPLAY"] = read_display(session, xvfb, read_end)
-    finally:
-        os.close(read_end)
-
-
-def start_window_manager(session):
-    openbox = session.start("openbox", ["openbox", "--sm-disable"])
-
-    def running():
-        if openbox.poll() is not None:
-            raise Failure(f"openbox exited ({openbox.returncode})" + session.log_tail("openbox"))
-        return "window id #" in session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
-
-    wait_for(running, "openbox did not take the screen", session, "openbox")
+@contextlib.contextmanager
+def screen_session(name, width, height):
+    """One screen: a desktop of its own at width x height, on which the till
+    runs in the C locale with none of the caller's Qt settings. The root is
+    black, so that a till that has not drawn yet shows as black."""
+    with Desktop(f"quennet-placement-{name}-", screen=f"{width}x{height}x24",
+                 xvfb_options=["-br"], private_home=True) as session:
+        session.env = {key: value for key, value in session.env.items()
+                       if not key.startswith("QT_")}
+        session.env.update(LC_ALL="C")
+        yield session
 
 
 def geometry(session, window):
@@ -277,7 +183,7 @@ def come_to_place(session, app, width, height, scale, expectation, log):
                 meets(expectation, *seen, width, height, scale))
 
     try:
-        wait_for(placed, "the window did not end where it should", session, log)
+        session.wait_for(placed, "the window did not end where it should", log, TIMEOUT)
     except Failure as failure:
         raise Failure(f"{failure}; last seen (client, frame) {seen}")
     settled = come_to_rest(session, seen)
@@ -303,24 +209,21 @@ def set_screen_size(session, width, height):
 def run_shrink(till):
     width, height = SHRINK_START
     name = f"shrinking from {width}x{height}"
-    session = Session("shrink")
+    expectation = "stored"
     report = []
     try:
-        start_display(session, width, height)
-        start_window_manager(session)
-        app = session.start("quennet", [till], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
-        for width, height, expectation in [(width, height, "stored"), *SHRINK_STEPS]:
-            if report:
-                set_screen_size(session, width, height)
-            settled = come_to_place(session, app, width, height, 1, expectation, "quennet")
-            report.append(f"{width}x{height}: {expectation}, client {settled[0]}, "
-                          f"frame {settled[1]}")
-        return True, f"{name}: " + "; ".join(report)
+        with screen_session("shrink", width, height) as session:
+            app = session.start("quennet", [till], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
+            for width, height, expectation in [(width, height, "stored"), *SHRINK_STEPS]:
+                if report:
+                    set_screen_size(session, width, height)
+                settled = come_to_place(session, app, width, height, 1, expectation, "quennet")
+                report.append(f"{width}x{height}: {expectation}, client {settled[0]}, "
+                              f"frame {settled[1]}")
+            return True, f"{name}: " + "; ".join(report)
     except Failure as failure:
         return False, (f"{name}: on {width}x{height} expected {expectation}: {failure}; after "
                        + ("; ".join(report) or "nothing"))
-    finally:
-        session.stop()
 
 
 def warning_of(session, log):
@@ -331,51 +234,37 @@ def warning_of(session, log):
 def run_case(case, till, artifacts):
     width, height, scale, expectation = case
     name = f"{width}x{height} at scale {scale:g}"
-    session = Session(f"{width}x{height}-x{scale:g}")
     try:
-        start_display(session, width, height)
-        start_window_manager(session)
-        settled = place(session, till, width, height, scale, expectation, "quennet")
-        if (width, height, scale) == SCREENSHOT_CASE:
-            picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
-            shot = session.run(["import", "-window", "root", picture])
-            if shot.returncode != 0:
-                raise Failure(f"no picture of the screen: {shot.stderr.strip()}")
-        extents = session.run(["xprop", "-name", WINDOW_CAPTION, "_NET_FRAME_EXTENTS"])
-        result = (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
-                  f"{extents.stdout.strip()}")
-        warning = warning_of(session, "quennet")
-        if (expectation == "larger") != bool(warning):
-            raise Failure("the till " + (f"warned: {warning.group(0)!r}" if warning else
-                                         "did not say that its window is too large")
-                          + session.log_tail("quennet"))
-        if warning:
-            # At the factor named, the window lies wholly on the screen and
-            # the till says nothing.
-            for proc in session.started[-1:]:
-                os.killpg(proc.pid, signal.SIGTERM)
-                proc.wait(timeout=10)
-            fitting = float(warning.group(1))
-            refit = place(session, till, width, height, fitting, "inside", "quennet-refit")
-            if warning_of(session, "quennet-refit"):
-                raise Failure(f"at QT_SCALE_FACTOR={warning.group(1)} the till still warns")
-            result += f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}"
-        return True, result
+        with screen_session(f"{width}x{height}-x{scale:g}", width, height) as session:
+            settled = place(session, till, width, height, scale, expectation, "quennet")
+            if (width, height, scale) == SCREENSHOT_CASE:
+                picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
+                shot = session.run(["import", "-window", "root", picture])
+                if shot.returncode != 0:
+                    raise Failure(f"no picture of the screen: {shot.stderr.strip()}")
+            extents = session.run(["xprop", "-name", WINDOW_CAPTION, "_NET_FRAME_EXTENTS"])
+            result = (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
+                      f"{extents.stdout.strip()}")
+            warning = warning_of(session, "quennet")
+            if (expectation == "larger") != bool(warning):
+                raise Failure("the till " + (f"warned: {warning.group(0)!r}" if warning else
+                                             "did not say that its window is too large")
+                              + session.log_tail("quennet"))
+            if warning:
+                # At the factor named, the window lies wholly on the screen and
+                # the till says nothing.
+                session.stop(session.started[-1])
+                fitting = float(warning.group(1))
+                refit = place(session, till, width, height, fitting, "inside", "quennet-refit")
+                if warning_of(session, "quennet-refit"):
+                    raise Failure(f"at QT_SCALE_FACTOR={warning.group(1)} the till still warns")
+                result += f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}"
+            return True, result
     except Failure as failure:
         return False, f"{name}: expected {expectation}: {failure}"
-    finally:
-        session.stop()
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(f"usage: {argv[0]} PATH/TO/quennet ARTIFACT_DIR", file=sys.stderr)
-        return 1
-    till, artifacts = os.path.abspath(argv[1]), argv[2]
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    if missing:
-        print(f"FAIL: {', '.join(missing)} not installed (scripts/setup installs them)")
-        return 1
+def run(till, artifacts):
     os.makedirs(artifacts, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + 1) as pool:
         shrink = pool.submit(run_shrink, till)
@@ -387,4 +276,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main(run, ("PATH/TO/quennet", "ARTIFACT_DIR"), TOOLS))

@@ -8,20 +8,20 @@
 #
 # Usage: /usr/bin/python3 single_till_test.py PATH/TO/quennet
 #
-# Exit status: 0 passed, 1 failed; a missing tool is a failure
-# (scripts/setup installs them).
+# It runs on a desktop of its own (tests/desktop/harness.py: Xvfb, openbox).
+# Exit status: 0 passed, 1 failed, 77 skipped because a tool is missing (run
+# by hand only; under CTest that is a failure).
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
 
-from placement_screen_test import (TIMEOUT, WINDOW_CAPTION, Failure, Session, start_display,
-                                   start_window_manager, wait_for)
+from placement_screen_test import TIMEOUT, WINDOW_CAPTION, screen_session  # also the harness's path
+from harness import Failure, main  # noqa: E402
 
 CAPTION_PATTERN = f"^{WINDOW_CAPTION}$"
-TOOLS = ("Xvfb", "openbox", "xdotool", "xprop")
+TOOLS = {"xdotool": "xdotool"}
 
 
 def visible_windows(session):
@@ -46,80 +46,70 @@ def second_start(session, till, name):
     return proc
 
 
+def check(session, till, report):
+    """The starts on one desktop; each step that passed goes to report."""
+    env = dict(session.env, QT_QPA_PLATFORM="xcb")
+    first = session.start("first", [till], env=env)
+    windows = session.wait_for(lambda: visible_windows(session), "no till window appeared",
+                               "first", TIMEOUT)
+    if len(windows) != 1:
+        raise Failure(f"the first start shows {len(windows)} windows")
+    window = windows[0]
+    report.append(f"first start: {len(windows)} window ({window})")
+
+    session.run(["xdotool", "windowminimize", "--sync", window])
+    second_start(session, till, "second")
+    session.wait_for(lambda: visible_windows(session) == [window] and
+                     active_window(session) == window,
+                     f"the first till's window did not come back, alone and active "
+                     f"(windows {visible_windows(session)}, active "
+                     f"{active_window(session)})", "first", TIMEOUT)
+    report.append(f"second start: status 0, xdotool search count "
+                  f"{len(visible_windows(session))}, the first window active")
+
+    both = [session.start(name, [till], env=env) for name in ("third", "fourth")]
+    for name, proc in zip(("third", "fourth"), both):
+        try:
+            status = proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the {name} start still runs" + session.log_tail(name))
+        if status != 0:
+            raise Failure(f"the {name} start ended with status {status}"
+                          + session.log_tail(name))
+    if visible_windows(session) != [window]:
+        raise Failure(f"after two starts at once the windows are "
+                      f"{visible_windows(session)}, not only {window}")
+    report.append(f"two starts at once: both status 0, xdotool search count "
+                  f"{len(visible_windows(session))}")
+
+    if first.poll() is not None:
+        raise Failure(f"the first till ended with status {first.returncode}")
+    os.killpg(first.pid, signal.SIGKILL)
+    first.wait(timeout=TIMEOUT)
+    session.wait_for(lambda: not visible_windows(session), "the killed till's window stayed",
+                     "first", TIMEOUT)
+    after = session.start("after", [till], env=env)
+    windows = session.wait_for(lambda: visible_windows(session), "no window after the crash",
+                               "after", TIMEOUT)
+    if after.poll() is not None or len(windows) != 1:
+        raise Failure(f"after the crash: status {after.poll()}, windows {windows}")
+    report.append(f"start after a crash: a window of its own, xdotool search count "
+                  f"{len(windows)}")
+
+
 def run(till):
-    session = Session("single")
     report = []
     try:
-        start_display(session, 1024, 768)
-        start_window_manager(session)
-        env = dict(session.env, QT_QPA_PLATFORM="xcb")
-        first = session.start("first", [till], env=env)
-        windows = wait_for(lambda: visible_windows(session), "no till window appeared",
-                           session, "first")
-        if len(windows) != 1:
-            raise Failure(f"the first start shows {len(windows)} windows")
-        window = windows[0]
-        report.append(f"first start: {len(windows)} window ({window})")
-
-        session.run(["xdotool", "windowminimize", "--sync", window])
-        second_start(session, till, "second")
-        wait_for(lambda: visible_windows(session) == [window] and
-                 active_window(session) == window,
-                 f"the first till's window did not come back, alone and active (windows "
-                 f"{visible_windows(session)}, active {active_window(session)})",
-                 session, "first")
-        report.append(f"second start: status 0, xdotool search count "
-                      f"{len(visible_windows(session))}, the first window active")
-
-        both = [session.start(name, [till], env=env) for name in ("third", "fourth")]
-        for name, proc in zip(("third", "fourth"), both):
-            try:
-                status = proc.wait(timeout=TIMEOUT)
-            except subprocess.TimeoutExpired:
-                raise Failure(f"the {name} start still runs" + session.log_tail(name))
-            if status != 0:
-                raise Failure(f"the {name} start ended with status {status}"
-                              + session.log_tail(name))
-        if visible_windows(session) != [window]:
-            raise Failure(f"after two starts at once the windows are "
-                          f"{visible_windows(session)}, not only {window}")
-        report.append(f"two starts at once: both status 0, xdotool search count "
-                      f"{len(visible_windows(session))}")
-
-        if first.poll() is not None:
-            raise Failure(f"the first till ended with status {first.returncode}")
-        os.killpg(first.pid, signal.SIGKILL)
-        first.wait(timeout=TIMEOUT)
-        wait_for(lambda: not visible_windows(session), "the killed till's window stayed",
-                 session, "first")
-        after = session.start("after", [till], env=env)
-        windows = wait_for(lambda: visible_windows(session), "no window after the crash",
-                           session, "after")
-        if after.poll() is not None or len(windows) != 1:
-            raise Failure(f"after the crash: status {after.poll()}, windows {windows}")
-        report.append(f"start after a crash: a window of its own, xdotool search count "
-                      f"{len(windows)}")
+        with screen_session("single", 1024, 768) as session:
+            check(session, till, report)
     except Failure as failure:
         print(f"FAIL: {failure}")
         for line in report:
             print(f"  passed: {line}")
         return 1
-    finally:
-        session.stop()
     print("PASS: " + "; ".join(report))
     return 0
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(f"usage: {argv[0]} PATH/TO/quennet", file=sys.stderr)
-        return 1
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    if missing:
-        print(f"FAIL: {', '.join(missing)} not installed (scripts/setup installs them)")
-        return 1
-    return run(os.path.abspath(argv[1]))
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main(run, tools=TOOLS))

@@ -1,6 +1,7 @@
 // What the window tests share: the offscreen platform, a message seam that
 // answers and records every box, a watchdog that fails a test on a modal box
-// nobody expected, and input that travels the real path through the window.
+// nobody expected, input that travels the real path through the window, and
+// Qt Test's failure and skip for a missing prerequisite.
 #pragma once
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/prerequisites.h"
 #include "tests/test_locales.h"
 #include "till/currency_text.h"
 #include "ui/widgets/message_box.h"
@@ -146,16 +148,9 @@ protected slots:
 
 }  // namespace quennet_test
 
-// Binds `var` to the pinned locale `name` (a std::optional<std::locale>
-// declared before), or ends the test: failed under CTest, skipped by hand.
-#define QUENNET_REQUIRE_LOCALE(var, name)                        \
-    do {                                                         \
-        var = ::test_locales::Installed(name);                   \
-        if (!var && ::test_locales::Required())                  \
-            QFAIL(::test_locales::MissingMessage(name).c_str()); \
-        if (!var)                                                \
-            QSKIP(::test_locales::MissingMessage(name).c_str()); \
-    } while (false)
+// Qt Test's failure and skip for QUENNET_REQUIRE (tests/prerequisites.h).
+#define QUENNET_FAIL_TEST(message) QFAIL((message).c_str())
+#define QUENNET_SKIP_TEST(message) QSKIP((message).c_str())
 
 // Qt Test's main, with the offscreen platform chosen before the application.
 #define QUENNET_UI_TEST_MAIN(TestObject)        \

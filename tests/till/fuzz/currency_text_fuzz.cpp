@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/prerequisites.h"
 #include "tests/test_locales.h"
 #include "till/currency.h"
 #include "till/currency_text.h"
@@ -45,7 +46,7 @@ const std::vector<NamedLocale>& Locales() {
             }
             std::fprintf(stderr, "currency_text_fuzz: %s\n",
                          test_locales::MissingMessage(name).c_str());
-            if (test_locales::Required())
+            if (quennet_test::PrerequisitesRequired())
                 std::abort();
             list.push_back({name + " (missing: built-in)", till::BuiltInDollarLocale()});
         }
