@@ -4,13 +4,6 @@
 # the system.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/test_locales.txt QUENNET_TEST_LOCALES REGEX "^[^#]")
 
-# Only a build of tests or benchmarks fetches and unpacks this test data: a
-# build of the till alone needs no network. BUILD_TESTING is on unless set
-# off; include(CTest) comes after this file.
-if(QUENNET_FUZZ OR QUENNET_BENCHMARKS OR BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
-    set(QUENNET_TEST_DATA_IN_ALL ALL)
-endif()
-
 # Unpacks the Debian package `package` into the build tree's `directory`
 # when it is not there yet; `expect` is a glob of what it must hold.
 function(quennet_unpacked_package target package directory expect)
@@ -20,7 +13,7 @@ function(quennet_unpacked_package target package directory expect)
         COMMAND ${CMAKE_COMMAND} -E touch ${directory}/unpacked
         DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/unpack_debian_package.cmake
         COMMENT "Unpacking Debian's ${package} into the build tree")
-    add_custom_target(${target} ${QUENNET_TEST_DATA_IN_ALL} DEPENDS ${directory}/unpacked)
+    add_custom_target(${target} ALL DEPENDS ${directory}/unpacked)
 endfunction()
 
 set(QUENNET_LOCALE_TREE ${PROJECT_BINARY_DIR}/locales-all/usr/lib/locale)
