@@ -110,13 +110,22 @@ class Desk:
 
     def boxes(self):
         """The message boxes open in front of the window, with their texts."""
+        from gi.repository import GLib  # with pyatspi, which the test has loaded
+
         found = []
         for window in self.windows():
-            if window.name == WINDOW_CAPTION or window.getRole() not in (
-                    self.at.ROLE_ALERT, self.at.ROLE_DIALOG):
+            try:
+                if window.name == WINDOW_CAPTION or window.getRole() not in (
+                        self.at.ROLE_ALERT, self.at.ROLE_DIALOG):
+                    continue
+                texts = [a.name for a in self.descendants(window)
+                         if a.getRole() == self.at.ROLE_LABEL and a.name]
+            except GLib.GError as error:
+                # A box that closes between the listing and the reading is
+                # gone from the till (D-Bus's UnknownObject): it is not open.
+                if "No such object path" not in error.message:
+                    raise
                 continue
-            texts = [a.name for a in self.descendants(window)
-                     if a.getRole() == self.at.ROLE_LABEL and a.name]
             found.append((window, "\n".join(texts)))
         return found
 
