@@ -17,9 +17,10 @@ int main(int argc, char* argv[]) {
     quennet::SingleTill single;
     if (const std::optional<int> handedOver = single.Claim())
         return *handedOver;
+    // In the till's locale, which the window chooses for its first amount.
     // Shown before its controls are built, so that the window manager frames
     // and maps it meanwhile.
-    quennet::Form1 window(till::ChooseTillLocale(), {}, quennet::ShowOnScreen);
+    quennet::Form1 window(till::ChooseTillLocale, {}, quennet::ShowOnScreen);
     single.Serve(window);
     return QApplication::exec();
 }

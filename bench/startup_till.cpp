@@ -12,7 +12,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     quennet::SetUpApplication();
-    quennet::Form1 window(till::ChooseTillLocale(), {}, [](QWidget& shown) {
+    quennet::Form1 window(till::ChooseTillLocale, {}, [](QWidget& shown) {
         bench::QuitAfterFirstPaint(shown);
         quennet::ShowOnScreen(shown);
     });

@@ -122,7 +122,7 @@ private slots:
     }
 
     void titlesReachTheTitleBarExactly() {
-        quennet::Form1 window(till::BuiltInDollarLocale());
+        quennet::Form1 window(till::BuiltInDollarLocale);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

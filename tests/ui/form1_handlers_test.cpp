@@ -146,6 +146,45 @@ private slots:
         QVERIFY(seam.calls.empty());
     }
 
+    // The window asks for its locale once, for the first amount it writes or
+    // the Summary, and keeps it for every later amount.
+    void asksForTheLocaleOnceAtTheFirstAmount_data() {
+        QTest::addColumn<bool>("summaryFirst");
+        QTest::newRow("an item priced first") << false;
+        QTest::newRow("the Summary first") << true;
+    }
+
+    void asksForTheLocaleOnceAtTheFirstAmount() {
+        QFETCH(bool, summaryFirst);
+        int asked = 0;
+        window = std::make_unique<quennet::Form1>(
+            [&asked] {
+                ++asked;
+                return till::BuiltInDollarLocale();
+            },
+            seam.Seam());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(asked, 0);
+
+        if (summaryFirst) {
+            QVERIFY(PressSummary().contains(QStringLiteral("$0.00")));
+            QCOMPARE(asked, 1);
+        }
+        TypeTitle(QStringLiteral("Alien"));
+        Click("optDVD");
+        PressKey(*window, Qt::Key_Return);
+        QCOMPARE(Amounts(), (QStringList{"$2.50", "$0.00", "$2.50"}));
+        QCOMPARE(asked, 1);
+        Click("cmdClear");
+        TypeTitle(QStringLiteral("Jaws"));
+        Click("optVCR");
+        PressKey(*window, Qt::Key_Return);
+        QCOMPARE(Amounts(), (QStringList{"$1.80", "$0.00", "$1.80"}));
+        QVERIFY(PressSummary().contains(QStringLiteral("$4.30")));
+        QCOMPARE(asked, 1);
+    }
+
     void entryErrors_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("format");

@@ -411,7 +411,8 @@ private slots:
 
     // The same with the real modal box: the window behind it takes nothing.
     void inputBehindARealBoxDoesNothing() {
-        window = std::make_unique<quennet::Form1>(WindowLocale());  // real message boxes
+        window = std::make_unique<quennet::Form1>(
+            [this] { return WindowLocale(); });  // real message boxes
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QStringList shown;

@@ -222,7 +222,7 @@ private slots:
         QApplication::setCursorFlashTime(0);
         const QImage shownAfter = window->grab().toImage();
         qsizetype controlsWhenShown = -1;
-        quennet::Form1 shownFirst(till::BuiltInDollarLocale(), seam.Seam(), [&](QWidget& shown) {
+        quennet::Form1 shownFirst(till::BuiltInDollarLocale, seam.Seam(), [&](QWidget& shown) {
             controlsWhenShown = shown.findChildren<QWidget*>().size();
             shown.show();
         });

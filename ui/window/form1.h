@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <locale>
+#include <optional>
 
 #include "till/currency.h"
 #include "till/currency_text.h"
@@ -33,12 +34,15 @@ class ClickableLabel;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // Amounts are written in `locale`. Without a seam the window shows real
-    // message boxes. `show`, when given, shows the window once its title and
+    // Amounts are written in the locale that `chooseLocale` gives (main()
+    // passes the till's own choice); it is asked once, for the first amount or
+    // the Summary, as nothing the clerk first sees needs it and choosing it
+    // pages in the C library's locale data. Without a seam the window shows
+    // real message boxes. `show`, when given, shows the window once its title and
     // size are set, and the controls are then built while the window system
     // maps it; the first frame still holds every control, as nothing is
     // painted before control returns to the event loop.
-    explicit Form1(std::locale locale, MessageSeam showMessage = {},
+    explicit Form1(std::function<std::locale()> chooseLocale, MessageSeam showMessage = {},
                    const std::function<void(QWidget&)>& show = {});
 
     till::TillState& Ledger() { return ledger_; }
@@ -85,7 +89,8 @@ private:
 
     void NudgeTitle();
     void SpeakResults(QWidget* holder);
-    QString CurrencyText(till::Currency amount) const;
+    const std::locale& Locale();
+    QString CurrencyText(till::Currency amount);
     // Tells the clerk in a box with an OK button, through the seam.
     void Tell(const QString& prompt, MessageStyle style, const QString& title = {});
     // Asks the clerk in the Yes/No box, through the seam.
@@ -96,7 +101,8 @@ private:
     till::TillState ledger_;
     // The seam given, or the real message boxes over this window.
     MessageSeam showMessage_;
-    std::locale locale_;
+    std::function<std::locale()> chooseLocale_;
+    std::optional<std::locale> locale_;
     // Set while a handler runs. Only a message box can bring input in then,
     // and that input neither acts on the window nor starts another handler.
     bool handlerRunning_ = false;

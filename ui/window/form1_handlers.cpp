@@ -80,7 +80,7 @@ void Form1::cmdCalculate_Click() {
         }
         const auto format = optDVD->isChecked() ? till::MovieFormat::DVD : till::MovieFormat::VCR;
         const till::ItemCharge charge = till::PriceItem(ledger_, format, chkNewRelease->isChecked(),
-                                                        chkMember->isChecked(), locale_);
+                                                        chkMember->isChecked(), Locale());
         lblUnitPrice->setText(CurrencyText(charge.unitPrice));
         chkMember->setEnabled(false);
         lblDiscount->setText(CurrencyText(charge.discount));
@@ -176,7 +176,7 @@ void Form1::cmdOrderComplete_Click() {
 
 void Form1::cmdSummary_Click() {
     Guarded("Summary", [this] {
-        Tell(FromUtf8(till::BuildSummaryText(ledger_, locale_)), MessageStyle::Information,
+        Tell(FromUtf8(till::BuildSummaryText(ledger_, Locale())), MessageStyle::Information,
              kSummaryTitle);
     });
 }
@@ -202,8 +202,14 @@ void Form1::SpeakResults(QWidget* holder) {
     spokenResults_.Show(holder, parts);
 }
 
-QString Form1::CurrencyText(till::Currency amount) const {
-    return FromUtf8(till::FormatCurrencyText(amount, locale_));
+const std::locale& Form1::Locale() {
+    if (!locale_)
+        locale_ = chooseLocale_();
+    return *locale_;
+}
+
+QString Form1::CurrencyText(till::Currency amount) {
+    return FromUtf8(till::FormatCurrencyText(amount, Locale()));
 }
 
 void Form1::Tell(const QString& prompt, MessageStyle style, const QString& title) {

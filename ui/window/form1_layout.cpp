@@ -106,9 +106,10 @@ QWidget* Form1::Create(Form1& form, QWidget* parent, const ControlRow& row) {
     return control;
 }
 
-Form1::Form1(std::locale locale, MessageSeam showMessage, const std::function<void(QWidget&)>& show)
+Form1::Form1(std::function<std::locale()> chooseLocale, MessageSeam showMessage,
+             const std::function<void(QWidget&)>& show)
     : showMessage_(showMessage ? std::move(showMessage) : MessageBoxesOver(this)),
-      locale_(std::move(locale)) {
+      chooseLocale_(std::move(chooseLocale)) {
     BuildWindow();
     if (show)
         show(*this);
