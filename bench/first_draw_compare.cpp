@@ -187,8 +187,10 @@ private:
             if (poll(&fd, 1, 100) == 0) {
                 // A bare window ends itself soon after its first draw, which
                 // went unseen if its window was gone or mapped when watched.
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) {
+                // The program is left to be reaped (WNOWAIT) by Run.
+                siginfo_t ended{};
+                if (waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                    ended.si_pid == pid) {
                     if (late_)
                         return nullptr;
                     Fail(program + " ended before it drew:\n" + output.Err());
