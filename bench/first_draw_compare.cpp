@@ -4,7 +4,9 @@
 // the observer watches the root window for new top-level windows, keeps those
 // whose _NET_WM_PID is the program's, and takes the first damage to one of
 // them as the first frame. It then kills the program; wait4 gives the peak
-// resident memory up to that moment. bench/run runs it on the tests' desktop
+// resident memory up to that moment. Where a window was mapped (or gone)
+// before the observer could watch it, its first draw may have gone by
+// unseen, and the round is run again. bench/run runs it on the tests' desktop
 // (tests/desktop/run_in_desktop), which starts with the window manager up.
 //
 //   first_draw_compare [--runs N] [--frames DIR] [--warm-up-bare PROGRAM]
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +52,9 @@ using bench::Fail;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpRounds = 2;
+// Attempts at a round, each one the observer came too late for, before the
+// benchmark gives up.
+constexpr int kRoundAttempts = 5;
 constexpr double kTimeGoal = 1.00;
 constexpr double kMemoryGoal = 1.06;
 // A program that has not drawn by then is taken to be broken.
@@ -73,28 +79,35 @@ using x11_damage::Own;
 class DamageObserver {
 public:
     DamageObserver() {
-        const x11_damage::Display display = x11_damage::Open(Fail);
+        const x11_damage::Display display =
+            x11_damage::Open(Fail, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
         connection_ = display.connection;
         root_ = display.root;
         damageNotify_ = display.damageNotify;
-        netWmPid_ = Atom("_NET_WM_PID");
+        netWmPid_ = display.netWmPid;
         RequireWindowManager();
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(connection_);
     }
     ~DamageObserver() { xcb_disconnect(connection_); }
 
-    // Saves the first frame to `framePath` unless it is empty.
-    Sample Run(const std::string& program, bench::ChildOutput& output,
-               const std::string& framePath = {}) {
+    // Saves the first frame to `framePath` unless it is empty. Nothing where
+    // the observer came to the program's window too late to be sure of
+    // seeing its first draw.
+    std::optional<Sample> Run(const std::string& program, bench::ChildOutput& output,
+                              const std::string& framePath = {}) {
         Drain();
         output.Empty();
         windows_.clear();
+        late_ = false;
         const auto start = Clock::now();
         const pid_t pid = bench::Spawn(program, output);
         const Window* drawn = WaitForFirstDraw(program, pid, output);
         const auto end = Clock::now();
+        if (!drawn || late_) {
+            kill(pid, SIGKILL);
+            bench::Reap(pid);
+            std::this_thread::sleep_for(kSettle);
+            return std::nullopt;
+        }
         Sample sample;
         sample.seconds = std::chrono::duration<double>(end - start).count();
         sample.width = drawn->width;
@@ -114,19 +127,14 @@ private:
         int height = 0;
         bool ownerKnown = false;
         bool owned = false;
+        // Mapped already when its Damage object was made.
+        bool late = false;
     };
-
-    xcb_atom_t Atom(const char* name) {
-        const xcb_atom_t atom = x11_damage::Atom(connection_, name);
-        if (atom == XCB_ATOM_NONE)
-            Fail(std::string("cannot intern ") + name);
-        return atom;
-    }
 
     // A running window manager announces itself on the root window; the
     // desktop the program runs on has waited for it already.
     void RequireWindowManager() {
-        const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+        const xcb_atom_t check = x11_damage::Atom(connection_, "_NET_SUPPORTING_WM_CHECK", Fail);
         auto reply = Own(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1),
             nullptr));
@@ -161,6 +169,8 @@ private:
             std::free(event);
     }
 
+    // The program's window at its first draw, or null where the observer came
+    // too late for it.
     const Window* WaitForFirstDraw(const std::string& program, pid_t pid,
                                    bench::ChildOutput& output) {
         const auto deadline = Clock::now() + kDrawTimeout;
@@ -175,9 +185,16 @@ private:
             if (xcb_connection_has_error(connection_))
                 Fail("lost the X display");
             if (poll(&fd, 1, 100) == 0) {
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid)
+                // A bare window ends itself soon after its first draw, which
+                // went unseen if its window was gone or mapped when watched.
+                // The program is left to be reaped (WNOWAIT) by Run.
+                siginfo_t ended{};
+                if (waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                    ended.si_pid == pid) {
+                    if (late_)
+                        return nullptr;
                     Fail(program + " ended before it drew:\n" + output.Err());
+                }
                 if (Clock::now() > deadline) {
                     kill(pid, SIGKILL);
                     Fail(program + " drew nothing within a minute:\n" + output.Err());
@@ -192,12 +209,22 @@ private:
             const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
             if (created->parent != root_ || created->override_redirect)
                 return nullptr;
-            windows_[created->window] = {created->window, created->width, created->height};
+            Window& window = windows_[created->window];
+            window = {created->window, created->width, created->height};
             const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(connection_, created->window, XCB_CW_EVENT_MASK, &mask);
-            xcb_damage_create(connection_, xcb_generate_id(connection_), created->window,
-                              XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-            xcb_flush(connection_);
+            switch (x11_damage::Watch(connection_, created->window)) {
+                case x11_damage::Watched::kBeforeMap:
+                    break;
+                case x11_damage::Watched::kMapped:
+                    window.late = true;
+                    break;
+                case x11_damage::Watched::kGone:
+                    // Whose it was can no longer be asked; the program's own,
+                    // or its frame, when the program has ended already.
+                    late_ = true;
+                    break;
+            }
         } else if (type == XCB_MAP_NOTIFY) {
             // A program names its pid before it maps the window, and may
             // destroy the window soon after its first draw.
@@ -206,8 +233,10 @@ private:
         } else if (type == damageNotify_) {
             const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
             Window* window = Tracked(damaged->drawable, pid);
-            if (window && window->owned)
+            if (window && window->owned) {
+                late_ = window->late;
                 return window;
+            }
         }
         return nullptr;
     }
@@ -230,6 +259,8 @@ private:
     uint8_t damageNotify_ = 0;
     xcb_atom_t netWmPid_ = 0;
     std::map<xcb_window_t, Window> windows_;
+    // Whether the observer came too late for the program's first draw.
+    bool late_ = false;
 };
 
 std::string SizeText(const Sample& sample) {
@@ -284,12 +315,34 @@ int main(int argc, char* argv[]) {
             order.push_back((i + kWarmUpRounds + round) % programs.size());
         std::vector<Sample> results(programs.size());
         const bool last = round == runs - 1;
-        for (std::size_t index : order) {
-            const bool bare = index == 1 || (warmUp && index == warmUp);
-            const std::string frame = last && !bare && !framesDir.empty()
-                                          ? framesDir + "/" + programs[index].label + ".ppm"
-                                          : "";
-            results[index] = observer.Run(programs[index].path, output, frame);
+        // A round the observer came too late for in one of its programs is run
+        // again whole, so that each ratio stays within one round.
+        for (int attempt = 1;; ++attempt) {
+            bool seen = true;
+            for (std::size_t index : order) {
+                const bool bare = index == 1 || (warmUp && index == warmUp);
+                const std::string frame = last && !bare && !framesDir.empty()
+                                              ? framesDir + "/" + programs[index].label + ".ppm"
+                                              : "";
+                const std::optional<Sample> sample =
+                    observer.Run(programs[index].path, output, frame);
+                if (!sample) {
+                    std::fprintf(stderr,
+                                 "\nfirst_draw_compare: the window of %s was mapped or gone "
+                                 "before it was watched, so its first draw may have gone by "
+                                 "unseen; running the round again\n",
+                                 programs[index].path.c_str());
+                    seen = false;
+                    break;
+                }
+                results[index] = *sample;
+            }
+            if (seen)
+                break;
+            if (attempt == kRoundAttempts)
+                Fail("in " + std::to_string(kRoundAttempts) +
+                     " attempts at one round the observer each time came too late for a "
+                     "program's first draw");
         }
         if (SizeText(results[0]) != SizeText(results[1])) {
             Fail("the windows differ in size: till " + SizeText(results[0]) + ", bare " +

@@ -1,8 +1,9 @@
 // What the programs that watch another program's window on an X server share
 // (the first-frame test, the first-draw benchmark): a connection with the
-// Damage extension, atoms, the _NET_WM_PID of a window, and the window's
-// pixels written as a PPM picture. Failures go back to the caller, which
-// fails in its own way.
+// Damage extension that hears of new top-level windows, atoms, a Damage
+// object on a window that says whether it came in time for the window's
+// first draw, the _NET_WM_PID of a window, and the window's pixels written as
+// a PPM picture. Failures go back to the caller, which fails in its own way.
 #pragma once
 
 #include <sys/types.h>
@@ -26,15 +27,29 @@ ReplyPtr<Reply> Own(Reply* reply) {
     return ReplyPtr<Reply>(reply, &std::free);
 }
 
+using FailFunction = void (*)(const std::string&);
+
+// The atom of `name`, or calls `fail`.
+inline xcb_atom_t Atom(xcb_connection_t* connection, const char* name, FailFunction fail) {
+    auto reply = Own(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
+    if (!reply || reply->atom == XCB_ATOM_NONE)
+        fail(std::string("cannot intern ") + name);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
 struct Display {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     // The event type of a DamageNotify on this server.
     uint8_t damageNotify = 0;
+    xcb_atom_t netWmPid = XCB_ATOM_NONE;
 };
 
-// Connects to $DISPLAY and sets up Damage 1.1, or calls `fail`.
-inline Display Open(void (*fail)(const std::string&)) {
+// Connects to $DISPLAY, sets up Damage 1.1 and selects `rootEvents` on the
+// root window (SubstructureNotify, to hear of new top-level windows), or
+// calls `fail`.
+inline Display Open(FailFunction fail, uint32_t rootEvents) {
     Display display;
     display.connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(display.connection))
@@ -47,14 +62,41 @@ inline Display Open(void (*fail)(const std::string&)) {
     display.damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
     Own(xcb_damage_query_version_reply(
         display.connection, xcb_damage_query_version(display.connection, 1, 1), nullptr));
+    display.netWmPid = Atom(display.connection, "_NET_WM_PID", fail);
+    xcb_change_window_attributes(display.connection, display.root, XCB_CW_EVENT_MASK, &rootEvents);
+    xcb_flush(display.connection);
     return display;
 }
 
-// The atom of `name`, or XCB_ATOM_NONE.
-inline xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    auto reply = Own(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+// How a window stood when its Damage object came into being.
+enum class Watched {
+    // Not mapped: nothing drawn into it has shown, so every draw is reported.
+    kBeforeMap,
+    // Mapped already: its first draw may be past, unreported.
+    kMapped,
+    // Destroyed already.
+    kGone,
+};
+
+// Creates a Damage object on `window`. The observer hears of a new window
+// only after the fact, and its owner may map it and draw into it before the
+// observer gets round to this (a descheduled observer on a loaded machine),
+// so the window's state is read with the server grabbed around both
+// requests: no other client acts in between.
+inline Watched Watch(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_grab_server(connection);
+    const xcb_void_cookie_t created = xcb_damage_create_checked(
+        connection, xcb_generate_id(connection), window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    const xcb_get_window_attributes_cookie_t state = xcb_get_window_attributes(connection, window);
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+    xcb_generic_error_t* stateError = nullptr;
+    auto attributes = Own(xcb_get_window_attributes_reply(connection, state, &stateError));
+    std::free(stateError);
+    auto createError = Own(xcb_request_check(connection, created));
+    if (!attributes || createError)
+        return Watched::kGone;
+    return attributes->map_state == XCB_MAP_STATE_UNMAPPED ? Watched::kBeforeMap : Watched::kMapped;
 }
 
 // Whether the window's _NET_WM_PID (atom `netWmPid`) is `pid`.

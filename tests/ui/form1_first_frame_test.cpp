@@ -4,7 +4,9 @@
 // first. On the desktop of tests/desktop/run_in_desktop (Xvfb, openbox) the observer
 // starts the till as the menu does, takes the first damage to its window as
 // the first frame, stops the till there (SIGSTOP) and reads the window's
-// pixels. Then it lets the till go on and, round by round, waits until the
+// pixels; where the window was mapped before the observer could watch it
+// (the observer was slow), that damage may be a later frame, and the till
+// starts again instead. Then it lets the till go on and, round by round, waits until the
 // till has answered a _NET_WM_PING (its event loop has handled all that came
 // before), has it repaint the whole window (an Expose) and reads the pixels
 // again; the window has settled when two readings agree. The first frame
@@ -21,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,9 @@ namespace {
 
 // Readings of the settling window before it is taken never to settle.
 constexpr int kSettleRounds = 50;
+// Starts of the till, each one the observer came too late for, before the
+// test gives up.
+constexpr int kStarts = 5;
 // Milliseconds of the till doing nothing visible before it is taken to hang.
 constexpr int kStepTimeoutMs = 60000;
 
@@ -51,54 +58,40 @@ struct Frame {
 class Observer {
 public:
     Observer() {
-        const x11_damage::Display display = x11_damage::Open(Fail);
+        // New top-level windows, and the till's answers to pings (Qt sends
+        // them to the root window for StructureNotify).
+        const x11_damage::Display display = x11_damage::Open(
+            Fail, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         connection_ = display.connection;
         root_ = display.root;
         damageNotify_ = display.damageNotify;
-        wmProtocols_ = Atom("WM_PROTOCOLS");
-        netWmPing_ = Atom("_NET_WM_PING");
-        netWmPid_ = Atom("_NET_WM_PID");
-        // New top-level windows, and the till's answers to pings (Qt sends
-        // them to the root window for StructureNotify).
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(connection_);
+        netWmPid_ = display.netWmPid;
+        wmProtocols_ = x11_damage::Atom(connection_, "WM_PROTOCOLS", Fail);
+        netWmPing_ = x11_damage::Atom(connection_, "_NET_WM_PING", Fail);
     }
     ~Observer() {
-        if (till_ > 0) {
-            kill(till_, SIGKILL);
-            waitpid(till_, nullptr, 0);
-        }
+        StopTill();
         xcb_disconnect(connection_);
     }
 
-    // Runs the till until its window's first draw and stops it there.
+    // Runs the till until its window's first draw and stops it there. Where
+    // the till had mapped its window before the observer could watch it, that
+    // draw may have gone by unseen and a later one would pass for it: the
+    // till starts afresh then, a few times at most.
     Frame FirstFrame(const char* path) {
-        till_ = fork();
-        if (till_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            execl(path, path, static_cast<char*>(nullptr));
-            _exit(127);
+        for (int start = 1; start <= kStarts; ++start) {
+            if (std::optional<Frame> frame = TryFirstFrame(path))
+                return std::move(*frame);
+            std::fprintf(stderr,
+                         "start %d of %d: the till's window was mapped before the observer "
+                         "could watch it, so its first draw may have gone by unseen; starting "
+                         "the till again\n",
+                         start, kStarts);
+            StopTill();
         }
-        while (true) {
-            auto event = Next("the till to draw its window");
-            const uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_CREATE_NOTIFY) {
-                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
-                if (created->parent == root_ && !created->override_redirect)
-                    xcb_damage_create(connection_, xcb_generate_id(connection_), created->window,
-                                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-                xcb_flush(connection_);
-            } else if (type == damageNotify_) {
-                const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
-                if (!OwnedByTill(damaged->drawable))
-                    continue;
-                kill(till_, SIGSTOP);
-                window_ = damaged->drawable;
-                return Read();
-            }
-        }
+        Fail("in each of " + std::to_string(kStarts) +
+             " starts the till's window was mapped before the observer could watch it: its "
+             "first frame went unseen");
     }
 
     // Lets the till go on; the window once two readings after a full
@@ -120,11 +113,47 @@ public:
     }
 
 private:
-    xcb_atom_t Atom(const char* name) {
-        const xcb_atom_t atom = x11_damage::Atom(connection_, name);
-        if (atom == XCB_ATOM_NONE)
-            Fail(std::string("cannot intern ") + name);
-        return atom;
+    void StopTill() {
+        if (till_ > 0) {
+            kill(till_, SIGKILL);
+            waitpid(till_, nullptr, 0);
+        }
+        till_ = 0;
+    }
+
+    // The till's first frame, or nothing where the observer came too late
+    // to be sure of seeing it.
+    std::optional<Frame> TryFirstFrame(const char* path) {
+        till_ = fork();
+        if (till_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            execl(path, path, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Top-level windows that were mapped already when their Damage
+        // object was made.
+        std::set<xcb_window_t> late;
+        while (true) {
+            auto event = Next("the till to draw its window");
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+                // A window already gone is none the till draws its frame into.
+                if (created->parent == root_ && !created->override_redirect &&
+                    x11_damage::Watch(connection_, created->window) == x11_damage::Watched::kMapped)
+                    late.insert(created->window);
+            } else if (type == damageNotify_) {
+                const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
+                if (!OwnedByTill(damaged->drawable))
+                    continue;
+                if (late.count(damaged->drawable))
+                    return std::nullopt;
+                kill(till_, SIGSTOP);
+                window_ = damaged->drawable;
+                return Read();
+            }
+        }
     }
 
     // The next event; fails when the till ends or does nothing for too long.

@@ -21,8 +21,11 @@
 
 import concurrent.futures
 import contextlib
+import ctypes
 import os
 import re
+import select
+import struct
 import sys
 import time
 
@@ -34,10 +37,6 @@ WINDOW_CAPTION = "   Quennet"
 # independent pixels.
 STORED = (83, 96)
 TIMEOUT = 30.0
-POLL_INTERVAL = 0.05
-# How long the painted window must stay where it is to count as placed: the
-# window manager carries out a move the till asks for within milliseconds.
-SETTLE = 0.5
 TOOLS = {"xwininfo": "x11-utils", "import": "imagemagick", "xrandr": "x11-xserver-utils"}
 SCREENSHOT_CASE = (1366, 768, 1.5)
 TOO_LARGE = re.compile(r"larger than the \d+x\d+ pixels the screen has free; "
@@ -98,14 +97,20 @@ def geometry(session, window):
     return rect, fields["parent"], fields["root"]
 
 
+def client_window(session):
+    """The id of the till's window, or None while it is not yet there."""
+    found = session.run(["xwininfo", "-name", WINDOW_CAPTION])
+    match = re.search(r"Window id: (0x[0-9a-f]+)", found.stdout)
+    return match.group(1) if found.returncode == 0 and match else None
+
+
 def frame_of(session):
     """The till's client area and the frame window around it, or None while
     the window is not yet there or not yet framed."""
-    found = session.run(["xwininfo", "-name", WINDOW_CAPTION])
-    match = re.search(r"Window id: (0x[0-9a-f]+)", found.stdout)
-    if found.returncode != 0 or not match:
+    window = client_window(session)
+    if not window:
         return None
-    client = geometry(session, match.group(1))
+    client = geometry(session, window)
     if not client or client[1] == client[2]:
         return None
     frame, parent = None, client[1]
@@ -126,19 +131,133 @@ def painted(session, client):
     return bool(match) and any(int(value) > 0 for value in match.groups())
 
 
-def come_to_rest(session, seen):
-    """The client area and frame once they have stayed the same for SETTLE
-    seconds."""
-    since = time.monotonic()
-    deadline = since + TIMEOUT
-    while time.monotonic() - since < SETTLE:
-        if time.monotonic() >= deadline:
-            raise Failure(f"the window did not come to rest; last seen {seen}")
-        time.sleep(POLL_INTERVAL)
-        now = frame_of(session)
-        if now != seen:
-            seen, since = now, time.monotonic()
-    return seen
+class ScreenIterator(ctypes.Structure):
+    """libxcb's xcb_screen_iterator_t."""
+    _fields_ = [("data", ctypes.POINTER(ctypes.c_uint32)), ("rem", ctypes.c_int),
+                ("index", ctypes.c_int)]
+
+
+class RoundTrips:
+    """A connection of its own to the desktop's X server (libxcb through
+    ctypes), for the two round trips that tell when every move asked for so
+    far has been carried out, which xprop and xwininfo cannot make: a
+    _NET_WM_PING, which the till answers from its event loop once it has
+    handled all that came before, and a title change, which openbox answers
+    from its event loop by setting _NET_WM_VISIBLE_NAME anew."""
+
+    # X protocol numbers: event types, a property state, the event-mask
+    # attribute and event-mask bits.
+    CLIENT_MESSAGE, PROPERTY_NOTIFY, NEW_VALUE = 33, 28, 0
+    EVENT_MASK = 2048
+    STRUCTURE_NOTIFY, SUBSTRUCTURE_NOTIFY, PROPERTY_CHANGE = 1 << 17, 1 << 19, 1 << 22
+
+    def __init__(self, session, window):
+        self.xcb = ctypes.CDLL("libxcb.so.1")
+        self.libc = ctypes.CDLL(None)
+        self.xcb.xcb_connect.restype = ctypes.c_void_p
+        self.xcb.xcb_get_setup.restype = ctypes.c_void_p
+        self.xcb.xcb_intern_atom_reply.restype = ctypes.c_void_p
+        self.xcb.xcb_poll_for_event.restype = ctypes.c_void_p
+        for name in ("xcb_connection_has_error", "xcb_get_setup", "xcb_flush",
+                     "xcb_get_file_descriptor", "xcb_poll_for_event", "xcb_disconnect"):
+            getattr(self.xcb, name).argtypes = [ctypes.c_void_p]
+        self.connection = ctypes.c_void_p(
+            self.xcb.xcb_connect(session.env["DISPLAY"].encode(), None))
+        if self.xcb.xcb_connection_has_error(self.connection):
+            raise Failure("cannot connect to the desktop's X server")
+        self.xcb.xcb_setup_roots_iterator.restype = ScreenIterator
+        self.xcb.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
+        screen = self.xcb.xcb_setup_roots_iterator(self.xcb.xcb_get_setup(self.connection))
+        self.root = screen.data[0]  # a screen's first field is its root window
+        self.window = int(window, 16)
+        self.atoms = {name: self.atom(name) for name in (
+            "WM_PROTOCOLS", "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_VISIBLE_NAME", "UTF8_STRING")}
+        self.pings = 0
+        # The till sends its answers to pings to the root window.
+        self.select(self.root, self.SUBSTRUCTURE_NOTIFY | self.STRUCTURE_NOTIFY)
+        self.select(self.window, self.PROPERTY_CHANGE)
+
+    def close(self):
+        self.xcb.xcb_disconnect(self.connection)
+
+    def atom(self, name):
+        cookie = self.xcb.xcb_intern_atom(self.connection, 0, len(name), name.encode())
+        reply = self.xcb.xcb_intern_atom_reply(self.connection, cookie, None)
+        if not reply:
+            raise Failure(f"cannot intern {name}")
+        atom = ctypes.c_uint32.from_address(reply + 8).value
+        self.libc.free(ctypes.c_void_p(reply))
+        return atom
+
+    def select(self, window, mask):
+        value = ctypes.c_uint32(mask)
+        self.xcb.xcb_change_window_attributes(self.connection, window, self.EVENT_MASK,
+                                              ctypes.byref(value))
+        self.xcb.xcb_flush(self.connection)
+
+    def wait_for(self, wanted, what):
+        """Reads events until wanted(event bytes) is true; fails after
+        TIMEOUT seconds, a cap only."""
+        deadline = time.monotonic() + TIMEOUT
+        descriptor = self.xcb.xcb_get_file_descriptor(self.connection)
+        while True:
+            event = self.xcb.xcb_poll_for_event(self.connection)
+            if event:
+                data = ctypes.string_at(event, 32)
+                self.libc.free(ctypes.c_void_p(event))
+                if wanted(data):
+                    return
+                continue
+            if self.xcb.xcb_connection_has_error(self.connection):
+                raise Failure(f"lost the X server while waiting for {what}")
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise Failure(f"waited {TIMEOUT:g} s in vain for {what}")
+            select.select([descriptor], [], [], left)
+
+    def ping_till(self):
+        self.pings += 1
+        serial = self.pings
+        event = struct.pack("=BBHII5I", self.CLIENT_MESSAGE, 32, 0, self.window,
+                            self.atoms["WM_PROTOCOLS"], self.atoms["_NET_WM_PING"], serial,
+                            self.window, 0, 0)
+        self.xcb.xcb_send_event(self.connection, 0, self.window, 0, event)
+        self.xcb.xcb_flush(self.connection)
+        self.wait_for(lambda data: data[0] & 0x7f == self.CLIENT_MESSAGE and
+                      struct.unpack_from("=I2I", data, 8)[1:] == (self.atoms["_NET_WM_PING"],
+                                                                  serial),
+                      "the till to answer a ping")
+
+    def ping_window_manager(self):
+        title = WINDOW_CAPTION.encode()
+        self.xcb.xcb_change_property(self.connection, 0, self.window, self.atoms["_NET_WM_NAME"],
+                                     self.atoms["UTF8_STRING"], 8, len(title), title)
+        self.xcb.xcb_flush(self.connection)
+        self.wait_for(lambda data: data[0] & 0x7f == self.PROPERTY_NOTIFY and
+                      struct.unpack_from("=II", data, 4) ==
+                      (self.window, self.atoms["_NET_WM_VISIBLE_NAME"]) and
+                      data[16] == self.NEW_VALUE,
+                      "openbox to take the till's title anew")
+
+
+def come_to_rest(session, window):
+    """The client area and frame once everything that has happened so far
+    has been carried out: openbox has handled what came before (a screen
+    change, a move the till asked for before it painted), then the till (its
+    answer to a screen change), then openbox again (the move that answer
+    asked for)."""
+    trips = RoundTrips(session, window)
+    try:
+        trips.ping_window_manager()
+        # The till answers a ping as soon as it reads it, but handles a
+        # screen change read in the same batch only after that; a second
+        # ping is read in a later batch.
+        trips.ping_till()
+        trips.ping_till()
+        trips.ping_window_manager()
+    finally:
+        trips.close()
+    return frame_of(session)
 
 
 def inside(rect, width, height):
@@ -186,7 +305,10 @@ def come_to_place(session, app, width, height, scale, expectation, log):
         session.wait_for(placed, "the window did not end where it should", log, TIMEOUT)
     except Failure as failure:
         raise Failure(f"{failure}; last seen (client, frame) {seen}")
-    settled = come_to_rest(session, seen)
+    window = client_window(session)
+    if not window:
+        raise Failure(f"the window went away; last seen (client, frame) {seen}")
+    settled = come_to_rest(session, window)
     if not settled or not meets(expectation, *settled, width, height, scale):
         raise Failure(f"the window came to rest at {settled}")
     return settled
