@@ -10,9 +10,9 @@ and all of it is stopped, and the directory removed, when the desktop ends.
 
 Each start waits for its condition, never for a set time: Xvfb writes its
 display number once it takes connections (-displayfd), the window manager is
-up once the root window's _NET_SUPPORTING_WM_CHECK names a window that names
-itself (asked through xprop), and the accessibility bus once org.a11y.Bus has
-an owner.
+up once openbox has run its start-up command and the root window's
+_NET_SUPPORTING_WM_CHECK names a window that names itself (asked through
+xprop), and the accessibility bus once org.a11y.Bus has an owner.
 
 Also what a missing prerequisite means, for every test: under CTest, which
 sets QUENNET_REQUIRE_PREREQUISITES=1 for every test, a failure, since
@@ -279,10 +279,23 @@ class Desktop:
                           + self.log_tail("at-spi-bus-launcher"))
 
     def _start_window_manager(self):
-        argv = ["openbox", "--sm-disable"]
+        # openbox names its check window while it is still starting, before
+        # it takes the windows that ask to be mapped: a window mapped then can
+        # stay unmapped. Its start-up command runs once it is running, and
+        # reports through a FIFO.
+        started = os.path.join(self.workdir, "openbox-started")
+        os.mkfifo(started)
+        argv = ["openbox", "--sm-disable", "--startup", f"sh -c 'echo up >\"{started}\"'"]
         if self.openbox_config:
             argv += ["--config-file", self.openbox_config]
-        openbox = self.start("openbox", argv)
+        # Opened for writing too, so that reading waits for the line rather
+        # than ending at once while nobody writes.
+        fifo = os.open(started, os.O_RDWR | os.O_NONBLOCK)
+        try:
+            openbox = self.start("openbox", argv)
+            self.read_line("openbox", openbox, fifo)
+        finally:
+            os.close(fifo)
 
         # Asked again and again rather than watched (xprop -spy): a change
         # between the watcher's first reading and its taking events would be
