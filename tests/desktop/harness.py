@@ -103,7 +103,9 @@ class Desktop:
 
     `env` is this process's environment without the user's display and buses,
     with DISPLAY (and DBUS_SESSION_BUS_ADDRESS) of this desktop and
-    XDG_RUNTIME_DIR in its work directory."""
+    XDG_RUNTIME_DIR in its work directory. With `accessibility`,
+    `bus_launcher` is the at-spi-bus-launcher process, which hands programs
+    the accessibility bus's address."""
 
     def __init__(self, prefix="quennet-desktop-", screen="1024x768x24", xvfb_options=(),
                  window_manager=True, openbox_config=None, accessibility=False,
@@ -115,6 +117,7 @@ class Desktop:
         self.workdir = None
         self.env = None
         self.started = []
+        self.bus_launcher = None
 
     def __enter__(self):
         if self.accessibility:
@@ -261,7 +264,8 @@ class Desktop:
         return self.read_line("dbus-daemon", proc, proc.stdout.fileno())
 
     def _start_accessibility_bus(self):
-        launcher = self.start("at-spi-bus-launcher", [BUS_LAUNCHER, "--launch-immediately"])
+        launcher = self.bus_launcher = self.start("at-spi-bus-launcher",
+                                                  [BUS_LAUNCHER, "--launch-immediately"])
         query = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                  "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
                  "string:org.a11y.Bus"]

@@ -7,7 +7,9 @@
 # click, chooses each format, New Release and Member by their access keys
 # (also where a rule sends the focus on), clears the entry, shows the price
 # list through its AT-SPI action, prices an item while it is shown, hides it,
-# and meets an entry error, the Summary and the Yes/No question. What is
+# and meets an entry error, the Summary and the Yes/No question. Then the
+# till starts again while the accessibility bus comes only after the window
+# is active, and the window and the title box must still be heard. What is
 # checked is what the clerk hears, the words and amounts; the punctuation
 # between them differs from one Orca version to the next.
 #
@@ -27,6 +29,7 @@
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import threading
@@ -242,6 +245,43 @@ def type_title(pyatspi, window, clerk, text):
                lambda: title.queryText().getText(0, -1) == text)
 
 
+def start_with_late_bus(desktop, orca, till_path):
+    """Starts the till while the accessibility bus's launcher is stopped, and
+    lets the launcher go on only once the window manager has mapped and
+    activated the till's window: Qt, which asks the launcher for the bus's
+    address, then reaches the bus after it has taken the window's activation,
+    as on a busy machine where the launcher answers late. The clerk must still
+    hear the window and the focus; returns what Orca said.
+
+    Qt otherwise first asks the launcher whether a screen reader runs, and
+    waits for that answer as the window is shown, so the activation and the
+    address would race once the launcher goes on. Qt's own switch for a
+    screen reader that does not say so takes that question away: the window
+    is active well before the address comes, every time."""
+    orca.step()
+    launcher = desktop.bus_launcher
+    os.kill(launcher.pid, signal.SIGSTOP)
+    try:
+        till = desktop.start("quennet-late-bus", [till_path],
+                             dict(desktop.env, QT_QPA_PLATFORM="xcb", LC_ALL="C",
+                                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+
+        def active_till():
+            if till.poll() is not None:
+                raise Failure(f"the till exited with status {till.returncode}"
+                              + desktop.log_tail("quennet-late-bus"))
+            shown = desktop.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                 str(till.pid)]).stdout.split()
+            active = desktop.run(["xdotool", "getactivewindow"]).stdout.strip()
+            return active in shown
+
+        desktop.wait_for(active_till, "the till's window was not mapped and active",
+                         timeout=START_TIMEOUT)
+    finally:
+        os.kill(launcher.pid, signal.SIGCONT)
+    return orca.wait_for("   Quennet frame.", "Movie Title text.")
+
+
 def isolated(till_path):
     """Runs this test again in a PID namespace of its own; its exit status."""
     namespace = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
@@ -395,6 +435,11 @@ def run(till_path):
             heard["Yes to a titled order, the focus on DVD"] = orca.wait_for_words("Movie Title")
             type_title(pyatspi, window, clerk, "Psycho")
             alt_m("Alt+M, a title typed", "Calculate", "Member checked")
+
+            # The till started again, while the accessibility bus comes late.
+            desktop.stop(till)
+            heard["a start, the window active before the bus"] = start_with_late_bus(
+                desktop, orca, till_path)
         except Failure as failure:
             print(f"FAIL: {failure}")
             print("Orca said, from the start:")

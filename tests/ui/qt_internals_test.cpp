@@ -1,9 +1,10 @@
 // What the till relies on that Qt does not promise, checked on the running Qt:
 // each place marked "Qt internal" in ui/ either finds what it looks for here or
 // copies a rule of Qt's that must still give what Qt itself does. The AT-SPI
-// bridge's connection name and object paths, used before Qt 6.5 only, need the
-// accessibility bus and are checked by the screen-reader tests, which hear the
-// amounts only through them.
+// bridge's connection name and object paths and its activation observers, used
+// before Qt 6.5 only, need the accessibility bus and are checked by the
+// screen-reader tests, which hear the amounts, and the window of a till that
+// reached the bus late, only through them.
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFrame>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVariantMap>
 
 #include "ui/widgets/clickable_label.h"
@@ -102,12 +104,60 @@ void SendDescriptionText(QWidget* widget, const QString& description) {
            << QVariant::fromValue(QDBusVariant(description)) << QVariantMap();
     bus.send(signal);
 }
+
+// Qt 6.4 asks for the accessibility bus as the window is first shown and
+// reaches it whenever the bus launcher answers. When that comes only after the
+// window manager has activated the window, Qt has already dropped the window's
+// activation and the focus on its control, and never sends them again: a
+// screen reader stays silent until the clerk acts. So when accessibility first
+// comes on while a window is active, both are sent once more. Qt 6.8 shows the
+// window only once it has the bus.
+// Qt internal (checked on Qt 6.4): QAccessible's activation observers, which
+// the AT-SPI bridge calls as it turns accessibility on, just before it makes
+// what sends the events; so the events wait for the event loop.
+class LateBusObserver : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (!active || seen_)
+            return;
+        // Only the first time: whatever happens after it, Qt sends itself.
+        seen_ = true;
+        QWidget* window = QApplication::activeWindow();
+        if (window)
+            QTimer::singleShot(0, window, [window] { TellActiveWindow(window); });
+    }
+
+private:
+    // Qt 6.4's bridge sends a window's active state change as AT-SPI's
+    // window:activate and a focus event as its focus: and focused state.
+    static void TellActiveWindow(QWidget* window) {
+        if (QApplication::activeWindow() != window)
+            return;  // deactivated meanwhile, which Qt has sent
+        QAccessible::State activated;
+        activated.active = true;
+        QAccessibleStateChangeEvent activation(window, activated);
+        QAccessible::updateAccessibility(&activation);
+        QWidget* focus = window->focusWidget();
+        QAccessibleEvent focused(focus ? focus : window, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+
+    bool seen_ = false;
+};
 #endif
 
 }  // namespace
 
 void InstallAccessibleInterfaces() {
     QAccessible::installFactory(&CreateInterface);
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    static LateBusObserver* const observer = [] {
+        auto* created = new LateBusObserver;
+        QAccessible::installActivationObserver(created);
+        return created;
+    }();
+    Q_UNUSED(observer);
+#endif
 }
 
 void SetSpokenDescription(QWidget* widget, const QString& description) {

@@ -18,7 +18,9 @@ namespace quennet {
 
 // Registers the interfaces above for every window; installing twice is
 // harmless. Call before the window's accessible interfaces are first asked
-// for, that is before it is shown.
+// for, that is before it is shown. Before Qt 6.5 it also has the active
+// window and its focus told again when Qt reaches the accessibility bus only
+// after the window was activated, which Qt itself does not tell then.
 void InstallAccessibleInterfaces();
 
 // Sets the accessible description of `widget` and tells assistive technology
