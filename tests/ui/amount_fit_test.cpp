@@ -5,7 +5,8 @@
 // whole text is painted, with ink, inside the label's text area, in the
 // label's own font where that fits and otherwise in one shrunk no further than
 // needed and never below 8 points. Whether the text is whole is judged from
-// pixels: its ink in the label against its ink in a label wider than any.
+// pixels: its ink in the label against its ink in a label wider than any; and
+// whether a larger size would do, from the ink of that size in such a label.
 // Where no font has a script, Qt's missing-glyph boxes are the ink.
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -61,17 +62,30 @@ int InkWidth(const QString& text, const QFont& font, qreal ratio) {
     return first < 0 ? 0 : last - first + 1;
 }
 
-// The same as an amount label draws it where nothing holds it in, in a label
-// wider than any amount: for text of more than one script the label lays out
-// each script's run apart.
-int LabelInkWidth(const QString& text, const QFont& font) {
+// `text` as an amount label draws it where nothing holds it in, in a label
+// wider than any amount (for text of more than one script the label lays out
+// each script's run apart): the font it shows, and in device pixels the
+// width of the ink and how far left of the text area's right edge it
+// reaches, 0 without ink.
+struct WideInk {
+    QFont shown;
+    int width = 0;
+    int reach = 0;
+};
+
+WideInk LabelInk(const QString& text, const QFont& font) {
     quennet::AmountLabel wide;
     wide.setFont(font);
     wide.resize(1000, 60);
     wide.setText(text);
     const QImage image = wide.grab().toImage();
-    const auto [first, last] = InkColumns(image, qRound(image.devicePixelRatio()));
-    return first < 0 ? 0 : last - first + 1;
+    const qreal ratio = image.devicePixelRatio();
+    const auto [first, last] = InkColumns(image, qRound(ratio));
+    if (first < 0)
+        return {wide.ShownFont()};
+    const int areaRight =
+        qRound((wide.contentsRect().right() + 1 - quennet::LabelTextInset(wide)) * ratio);
+    return {wide.ShownFont(), last - first + 1, areaRight - first};
 }
 
 // The texts of the amounts the labels show: the unit prices and the amounts
@@ -105,7 +119,7 @@ private:
         const QImage image = label->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
         const int border = qRound(ratio);
-        const int whole = LabelInkWidth(text, shown);
+        const int whole = LabelInk(text, shown).width;
         QVERIFY2(
             shown.pointSizeF() >= kSmallestPointSize,
             qPrintable(QStringLiteral("%1: shown at %2 pt").arg(text).arg(shown.pointSizeF())));
@@ -160,13 +174,33 @@ private:
             smallest = shown.pointSizeF();
             smallestText = text;
         }
-        // At the smallest size the text may leave room over.
-        if (shown.pointSizeF() < kSmallestPointSize + 0.25)
-            return;
         // The room QLabel leaves a framed label's text, in device pixels.
         const qreal room =
             (label->contentsRect().width() - label->fontMetrics().horizontalAdvance(u'x') / 2) *
             ratio;
+        // The largest size that fits: at a quarter point more, set at the
+        // right of the text area as the label sets it, the ink would reach out
+        // of the area on the left. The label counts the advance too, which may
+        // lie beyond the ink by a glyph's side bearing and an antialiased
+        // column: hence the 3 pixels.
+        QFont larger = shown;
+        larger.setPointSizeF(shown.pointSizeF() + 0.25);
+        const WideInk up = LabelInk(text, larger);
+        QVERIFY2(up.shown == larger,
+                 qPrintable(QStringLiteral("%1: shrunk to %2 pt in a label of 1000 pixels")
+                                .arg(text)
+                                .arg(up.shown.pointSizeF())));
+        QVERIFY2(up.reach > room - 3 * ratio,
+                 qPrintable(QStringLiteral("%1: shown at %2 pt, though at %3 pt its ink, %4 "
+                                           "pixels from the right edge, fits the %5 pixels")
+                                .arg(text)
+                                .arg(shown.pointSizeF())
+                                .arg(larger.pointSizeF())
+                                .arg(up.reach)
+                                .arg(room)));
+        // At the smallest size the text may leave room over.
+        if (shown.pointSizeF() < kSmallestPointSize + 0.25)
+            return;
         // Shrunk only where the label's font leaves the text too little room,
         // and then still filling most of it.
         QVERIFY2(InkWidth(text, normal, ratio) > room - 2 * ratio,

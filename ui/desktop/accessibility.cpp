@@ -174,10 +174,17 @@ void Announce(QWidget* widget, const QString& text) {
 #else
     const QString own = widget->accessibleDescription();
     SetSpokenDescription(widget, text);
-    // Put back through Qt alone: a screen reader speaks every new text it is
-    // sent, and would say the widget's own description again after the
-    // announcement.
-    widget->setAccessibleDescription(own);
+    // A screen reader speaks every new text it is sent, and would say the
+    // widget's own description again after the announcement: that goes back
+    // through Qt alone. Qt tells only clients that listen for descriptions,
+    // so one that keeps AT-SPI's cache without listening would keep the
+    // announcement; an empty text, which no screen reader speaks, is sent to
+    // all.
+    if (own.isEmpty()) {
+        SetSpokenDescription(widget, own);
+    } else {
+        widget->setAccessibleDescription(own);
+    }
 #endif
 }
 
