@@ -45,6 +45,8 @@ ACCESSIBILITY_TOOLS = {"dbus-daemon": "dbus", "dbus-send": "dbus"}
 USER_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                 "AT_SPI_BUS_ADDRESS")
 WM_CHECK = re.compile(rb"_NET_SUPPORTING_WM_CHECK\(WINDOW\): window id # (0x[0-9a-f]+)")
+# The caption of the till's window, by which the tests find it.
+TILL_CAPTION = "   Quennet"
 
 
 class Failure(Exception):
@@ -330,6 +332,25 @@ def load_pyatspi(desktop):
     os.environ.update(desktop.env)
     import pyatspi
     return pyatspi
+
+
+def till_window_on_bus(pyatspi, till, desktop):
+    """The till's window as the accessibility bus shows it, or None while it
+    is not there yet; a Failure once the till has ended."""
+    if till.poll() is not None:
+        raise Failure(f"the till exited with status {till.returncode}"
+                      + desktop.log_tail("quennet"))
+    for app in pyatspi.Registry.getDesktop(0):
+        for window in app or []:
+            if window is not None and window.name == TILL_CAPTION:
+                return window
+    return None
+
+
+def has_state(accessible, state):
+    """Whether `accessible` is in `state` now, not as AT-SPI's cache has it."""
+    accessible.clearCache()
+    return accessible.getState().contains(state)
 
 
 def main(run, arguments=("PATH/TO/quennet",), tools=None, accessibility=False,

@@ -20,9 +20,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
-from harness import Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
+from harness import TILL_CAPTION, Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
 
-WINDOW_CAPTION = "   Quennet"
 STARTUP_TIMEOUT = 20.0
 CHANGE_TIMEOUT = 5.0
 
@@ -117,8 +116,8 @@ def find_window(reader, till, desktop):
 
 def check_static(reader, window, controls, failures):
     at = reader.at
-    if window.name != WINDOW_CAPTION:
-        failures.append(f"the window says {window.name!r}, not its caption {WINDOW_CAPTION!r}")
+    if window.name != TILL_CAPTION:
+        failures.append(f"the window says {window.name!r}, not its caption {TILL_CAPTION!r}")
 
     for control in controls:
         for part in (control.name or "", control.description or ""):

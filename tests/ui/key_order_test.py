@@ -26,10 +26,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
-from harness import Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
+from harness import TILL_CAPTION, Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
 
 TOOLS = {"xdotool": "xdotool"}
-WINDOW_CAPTION = "   Quennet"
 START_TIMEOUT = 30.0
 RUN_TIMEOUT = 60.0
 TESTED_GAPS = (0, 2)
@@ -79,7 +78,7 @@ class Desk:
         def ready():
             self.check_running()
             for window in self.windows():
-                if window.name == WINDOW_CAPTION and window.getState().contains(
+                if window.name == TILL_CAPTION and window.getState().contains(
                         self.at.STATE_ACTIVE):
                     title = self.at.findDescendant(
                         window, lambda a: a.getRole() == self.at.ROLE_TEXT)
@@ -115,7 +114,7 @@ class Desk:
         found = []
         for window in self.windows():
             try:
-                if window.name == WINDOW_CAPTION or window.getRole() not in (
+                if window.name == TILL_CAPTION or window.getRole() not in (
                         self.at.ROLE_ALERT, self.at.ROLE_DIALOG):
                     continue
                 texts = [a.name for a in self.descendants(window)

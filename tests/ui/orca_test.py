@@ -36,7 +36,8 @@ import threading
 import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
-from harness import Desktop, Failure, cannot_run, load_pyatspi, main, poll  # noqa: E402
+from harness import (Desktop, Failure, cannot_run, has_state, load_pyatspi, main,  # noqa: E402
+                     poll, till_window_on_bus)
 
 TOOLS = {"orca": "orca", "xdotool": "xdotool"}
 START_TIMEOUT = 30.0
@@ -197,27 +198,11 @@ def find(pyatspi, window, role, name):
 
 
 def find_window(pyatspi, till, desktop):
-    def probe():
-        if till.poll() is not None:
-            raise Failure(f"the till exited with status {till.returncode}"
-                          + desktop.log_tail("quennet"))
-        root = pyatspi.Registry.getDesktop(0)
-        for app in root:
-            for window in app or []:
-                if window is not None and window.name == "   Quennet":
-                    return window
-        return None
-
-    window = poll(probe, START_TIMEOUT)
+    window = poll(lambda: till_window_on_bus(pyatspi, till, desktop), START_TIMEOUT)
     if window is None:
         raise Failure("the till's window did not reach the accessibility bus"
                       + desktop.log_tail("quennet"))
     return window
-
-
-def has_state(accessible, state):
-    accessible.clearCache()
-    return accessible.getState().contains(state)
 
 
 def wait_until(what, probe):

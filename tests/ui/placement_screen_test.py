@@ -30,9 +30,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
-from harness import Desktop, Failure, main  # noqa: E402
+from harness import TILL_CAPTION, Desktop, Failure, main  # noqa: E402
 
-WINDOW_CAPTION = "   Quennet"
 # The client area's stored position, 1245 and 1440 twips, in device-
 # independent pixels.
 STORED = (83, 96)
@@ -99,7 +98,7 @@ def geometry(session, window):
 
 def client_window(session):
     """The id of the till's window, or None while it is not yet there."""
-    found = session.run(["xwininfo", "-name", WINDOW_CAPTION])
+    found = session.run(["xwininfo", "-name", TILL_CAPTION])
     match = re.search(r"Window id: (0x[0-9a-f]+)", found.stdout)
     return match.group(1) if found.returncode == 0 and match else None
 
@@ -229,7 +228,7 @@ class RoundTrips:
                       "the till to answer a ping")
 
     def ping_window_manager(self):
-        title = WINDOW_CAPTION.encode()
+        title = TILL_CAPTION.encode()
         self.xcb.xcb_change_property(self.connection, 0, self.window, self.atoms["_NET_WM_NAME"],
                                      self.atoms["UTF8_STRING"], 8, len(title), title)
         self.xcb.xcb_flush(self.connection)
@@ -364,7 +363,7 @@ def run_case(case, till, artifacts):
                 shot = session.run(["import", "-window", "root", picture])
                 if shot.returncode != 0:
                     raise Failure(f"no picture of the screen: {shot.stderr.strip()}")
-            extents = session.run(["xprop", "-name", WINDOW_CAPTION, "_NET_FRAME_EXTENTS"])
+            extents = session.run(["xprop", "-name", TILL_CAPTION, "_NET_FRAME_EXTENTS"])
             result = (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
                       f"{extents.stdout.strip()}")
             warning = warning_of(session, "quennet")

@@ -17,10 +17,10 @@ import signal
 import subprocess
 import sys
 
-from placement_screen_test import TIMEOUT, WINDOW_CAPTION, screen_session  # also the harness's path
-from harness import Failure, main  # noqa: E402
+from placement_screen_test import TIMEOUT, screen_session  # also the harness's path
+from harness import TILL_CAPTION, Failure, main  # noqa: E402
 
-CAPTION_PATTERN = f"^{WINDOW_CAPTION}$"
+CAPTION_PATTERN = f"^{TILL_CAPTION}$"
 TOOLS = {"xdotool": "xdotool"}
 
 
