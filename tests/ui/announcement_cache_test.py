@@ -24,10 +24,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
-from harness import Desktop, Failure, load_pyatspi, main  # noqa: E402
+from harness import (Desktop, Failure, has_state, load_pyatspi, main,  # noqa: E402
+                     till_window_on_bus)
 
 TOOLS = {"xdotool": "xdotool"}
-WINDOW_CAPTION = "   Quennet"
 START_TIMEOUT = 30.0
 STEP_TIMEOUT = 10.0
 
@@ -41,7 +41,9 @@ class CachedClient:
         from gi.repository import GLib
         self.at, self.context = pyatspi, GLib.MainContext.default()
         self.typed = []
-        pyatspi.Registry.registerEventListener(
+
+    def listen_for_typing(self):
+        self.at.Registry.registerEventListener(
             lambda event: self.typed.append(event.any_data), "object:text-changed:insert")
 
     def wait(self, what, probe, timeout=STEP_TIMEOUT):
@@ -90,28 +92,18 @@ def run(till_path):
                            timeout=30)
 
         def checks():
-            def find_window():
-                if till.poll() is not None:
-                    raise Failure(f"the till exited with status {till.returncode}"
-                                  + desktop.log_tail("quennet"))
-                for app in at.Registry.getDesktop(0):
-                    for window in app or []:
-                        if window is not None and window.name == WINDOW_CAPTION:
-                            return window
-                return None
-
-            window = client.wait("the till's window on the accessibility bus", find_window,
-                                 START_TIMEOUT)
+            window = client.wait("the till's window on the accessibility bus",
+                                 lambda: till_window_on_bus(at, till, desktop), START_TIMEOUT)
+            # Registered once the till is on the bus: Qt's bridge sends typed
+            # text only to a client it knows listens for it, and under load it
+            # missed a listener registered before its window was there.
+            client.listen_for_typing()
 
             def control(role, name):
                 found = at.findDescendant(window, lambda a: a.getRole() == role and a.name == name)
                 if found is None:
                     raise Failure(f"no {role} named {name!r} in the window")
                 return found
-
-            def has_state(accessible, state):
-                accessible.clearCache()
-                return accessible.getState().contains(state)
 
             title = control(at.ROLE_TEXT, "Movie Title")
             dvd = control(at.ROLE_RADIO_BUTTON, "DVD")
