@@ -31,7 +31,11 @@ CASES = [
     (f"DISPLAY={NO_SERVER}", {"DISPLAY": NO_SERVER}),
     ("QT_QPA_PLATFORM empty", {"QT_QPA_PLATFORM": "", "DISPLAY": NO_SERVER}),
     ("QT_QPA_PLATFORM=wayland, no compositor", {"QT_QPA_PLATFORM": "wayland"}),
+    # Options after the platform's name are the platform's own.
+    ("QT_QPA_PLATFORM=xcb with an option", {"QT_QPA_PLATFORM": "xcb:nodbus", "DISPLAY": NO_SERVER}),
 ]
+# After "--", --help is no longer the till's option.
+AFTER_END_OF_OPTIONS = ("-- --help", ["--", "--help"])
 NO_WINDOW = " shows no window on a screen; the till runs on X11 (xcb) or Wayland (wayland)\n"
 NOT_A_SCALE = (" is not a scale the window can be shown at; give a number from 0.5 to 16, "
                "such as 1.5\n")
@@ -149,6 +153,8 @@ def main(argv):
         print(f"FAIL: an X server holds display {NO_SERVER}, which the test needs free")
         return 1
     results = [run_case(till, name, settings) for name, settings in CASES]
+    name, args = AFTER_END_OF_OPTIONS
+    results.append(report(name, *run_till(till, {}, args, no_display)))
     results += [report(name, *run_till(till, settings, args, exactly(expected)))
                 for name, settings, args, expected in REFUSED]
     results += [report(name, *run_till(till, {}, args, answered(test)))
