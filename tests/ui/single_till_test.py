@@ -362,6 +362,8 @@ def another_user(session, till, socket_name, report):
     clerk_env = dict(env, XDG_RUNTIME_DIR=runtime, HOME=runtime)
     first, window = first_till(session, till, clerk_env, uid=OTHER_UID)
     socket_path = session.wait_for(lambda: claim_socket(runtime), "no socket", "first")
+    # Answered from the event loop: the window is built and shown by then.
+    handed_over(session, till, "second", clerk_env, window, uid=OTHER_UID)
     session.run(["xdotool", "windowminimize", "--sync", window])
     session.wait_for(lambda: not visible_windows(session), "the till did not minimise")
     # A call from root, who can reach the socket: no answer, nothing raised.
@@ -375,7 +377,7 @@ def another_user(session, till, socket_name, report):
             answer = b""
     if answer or visible_windows(session):
         raise Failure(f"a call from user 0 got {answer!r} and windows {visible_windows(session)}")
-    handed_over(session, till, "second", clerk_env, window, uid=OTHER_UID)
+    handed_over(session, till, "third", clerk_env, window, uid=OTHER_UID)
     os.killpg(first.pid, signal.SIGKILL)
     first.wait(timeout=TIMEOUT)
     session.wait_for(lambda: not visible_windows(session), "the killed till's window stayed")
