@@ -6,6 +6,9 @@
 # WAYLAND_DISPLAY, QT_QPA_PLATFORM) and gives no advice to reinstall, write
 # nothing on standard output, exit with status 1 (not end on a signal), and
 # leave no core file, with core files allowed, in its working directory.
+# Standard error is exactly that line and its newline; with QT_DEBUG_PLUGINS=1,
+# which a user reporting a display problem is asked to run, Qt's account of
+# the plugins it loaded (the X11 one among them) comes before it.
 #
 # Usage: /usr/bin/python3 no_display_test.py PATH/TO/quennet
 #
@@ -25,7 +28,9 @@ CASES = [
     ("QT_QPA_PLATFORM empty", {"QT_QPA_PLATFORM": "", "DISPLAY": NO_SERVER}),
     ("QT_QPA_PLATFORM unknown", {"QT_QPA_PLATFORM": "nosuchplatform"}),
     ("QT_QPA_PLATFORM=wayland, no compositor", {"QT_QPA_PLATFORM": "wayland"}),
+    (f"DISPLAY={NO_SERVER}, QT_DEBUG_PLUGINS=1", {"DISPLAY": NO_SERVER, "QT_DEBUG_PLUGINS": "1"}),
 ]
+DEBUG_SHOWS = "libqxcb.so"
 
 
 def described(env, name):
@@ -46,15 +51,23 @@ def run_case(till, name, settings):
         done = subprocess.run([till], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=60,
                               preexec_fn=allow_core_files)
-        lines = done.stderr.splitlines()
+        expected = ("quennet: no display to show the window on (tried "
+                    + ", ".join(described(env, variable)
+                                for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
+                    + "); start the till inside a desktop session\n")
+        debug, found, after = done.stderr.rpartition(expected)
         problems = []
         if done.returncode != 1:
             problems.append(f"exit status {done.returncode}, not 1")
-        if len(lines) != 1:
-            problems.append(f"{len(lines)} lines on standard error, not one")
+        if not found or after:
+            problems.append(f"standard error does not end in exactly {expected!r}")
+        if "QT_DEBUG_PLUGINS" not in settings and debug:
+            problems.append(f"more than the line on standard error: {debug!r}")
+        if "QT_DEBUG_PLUGINS" in settings and DEBUG_SHOWS not in debug:
+            problems.append(f"no debug output naming {DEBUG_SHOWS} before the line")
         if done.stdout:
             problems.append(f"standard output {done.stdout!r}")
-        line = lines[0] if lines else ""
+        line = found or (done.stderr.splitlines() or [""])[-1]
         for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
             if described(env, variable) not in line:
                 problems.append(f"the line does not say {described(env, variable)}")
@@ -63,7 +76,7 @@ def run_case(till, name, settings):
         cores = [entry for entry in os.listdir(workdir) if entry.startswith("core")]
         if cores:
             problems.append(f"core files {cores}")
-        said = f"status {done.returncode}: {done.stderr.strip()!r}"
+        said = f"status {done.returncode}: {done.stderr[-500:]!r}"
         return not problems, f"{name}: {said}" + "".join(f"\n    {p}" for p in problems)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
