@@ -59,8 +59,9 @@ def run_case(till, name, settings):
         problems = []
         if done.returncode != 1:
             problems.append(f"exit status {done.returncode}, not 1")
-        if not found or after:
-            problems.append(f"standard error does not end in exactly {expected!r}")
+        if not found or after or (debug and not debug.endswith("\n")):
+            problems.append(f"standard error does not end in exactly {expected!r} on a line of "
+                            "its own")
         if "QT_DEBUG_PLUGINS" not in settings and debug:
             problems.append(f"more than the line on standard error: {debug!r}")
         if "QT_DEBUG_PLUGINS" in settings and DEBUG_SHOWS not in debug:
