@@ -47,6 +47,7 @@ TEST(Utf8, RejectsWhatIsNotUtf8) {
         {"\xC0\xAF", "overlong"},
         {"\xC1\xBF", "overlong"},
         {"\xE0\x80\xAF", "overlong"},
+        {"\xE0\x9F\xBF", "overlong"},
         {"\xF0\x8F\xBF\xBF", "overlong"},
         {"\xED\xA0\x80", "a surrogate"},
         {"\xED\xBF\xBF", "a surrogate"},
