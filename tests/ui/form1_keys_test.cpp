@@ -56,9 +56,9 @@ private:
     // "relayed Alt+V". Keys go out with no event processing between them; a
     // click is one press and release at the control, through the window. A
     // relayed key is one that an assistive technology listening to keys held
-    // and then let pass: Qt's bridge sends it on to where it was going, the
-    // control that had the focus or else the window, whichever window is
-    // active by then.
+    // and then let pass: Qt's bridge posts a copy to where it was going, the
+    // control that had the focus or else the window, for whatever event loop
+    // runs by then (a message box's) to deliver; here it is delivered at once.
     void Play(const QStringList& steps) {
         for (const QString& step : steps) {
             if (step.startsWith(QStringLiteral("relayed "))) {
