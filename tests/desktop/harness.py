@@ -44,6 +44,8 @@ ACCESSIBILITY_TOOLS = {"dbus-daemon": "dbus", "dbus-send": "dbus"}
 # Variables that would lead a program to the user's own display and buses.
 USER_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                 "AT_SPI_BUS_ADDRESS")
+# libdbus's address that turns its autolaunch off.
+NO_SESSION_BUS = "disabled:"
 WM_CHECK = re.compile(rb"_NET_SUPPORTING_WM_CHECK\(WINDOW\): window id # (0x[0-9a-f]+)")
 # The caption of the till's window, by which the tests find it.
 TILL_CAPTION = "   Quennet"
@@ -62,6 +64,21 @@ def poll(probe, timeout):
         if result or time.monotonic() >= deadline:
             return result
         time.sleep(POLL_INTERVAL)
+
+
+def group_ended(pgid):
+    """Whether no process of the group is left, once those that were this
+    process's children (taken in as their parent ended) are reaped."""
+    try:
+        while os.waitpid(-pgid, os.WNOHANG)[0]:
+            pass
+    except ChildProcessError:
+        pass
+    try:
+        os.killpg(pgid, 0)
+    except ProcessLookupError:
+        return True
+    return False
 
 
 def prerequisites_required():
@@ -104,7 +121,8 @@ class Desktop:
     settings are neither read nor changed.
 
     `env` is this process's environment without the user's display and buses,
-    with DISPLAY (and DBUS_SESSION_BUS_ADDRESS) of this desktop and
+    with DISPLAY and DBUS_SESSION_BUS_ADDRESS of this desktop (its session
+    bus, or without `accessibility` none, autolaunch turned off) and
     XDG_RUNTIME_DIR in its work directory. With `accessibility`,
     `bus_launcher` is the at-spi-bus-launcher process, which hands programs
     the accessibility bus's address."""
@@ -143,6 +161,12 @@ class Desktop:
             if self.accessibility:
                 self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
                 self._start_accessibility_bus()
+            else:
+                # No bus: a program that looks for one (the till's
+                # accessibility bridge does) finds none, rather than have
+                # libdbus launch a session bus on this display that nothing
+                # ends.
+                self.env["DBUS_SESSION_BUS_ADDRESS"] = NO_SESSION_BUS
             if self.window_manager:
                 self._start_window_manager()
         except BaseException:
@@ -190,7 +214,8 @@ class Desktop:
     def stop(self, proc):
         """Ends proc's process group (which takes the helpers a program starts,
         such as the accessibility bus daemon and registry): asked first,
-        killed after five seconds."""
+        killed after five seconds. Returns once the whole group has ended, its
+        leader and the helpers that outlive it a moment too."""
         for sig in (signal.SIGTERM, signal.SIGKILL):
             try:
                 os.killpg(proc.pid, sig)
@@ -198,9 +223,10 @@ class Desktop:
                 pass
             try:
                 proc.wait(timeout=5)
-                break
             except subprocess.TimeoutExpired:
                 continue
+            if poll(lambda: group_ended(proc.pid), 5):
+                break
         if proc.stdout is not None:
             proc.stdout.close()
 

@@ -97,6 +97,9 @@ private slots:
         QCOMPARE(window->objectName(), QStringLiteral("Form1"));
         QCOMPARE(window->windowTitle(), QStringLiteral("   Quennet"));
         QCOMPARE(window->size(), QSize(527, 431));
+        // Fixed: the window manager can neither resize nor maximise it.
+        QCOMPARE(window->minimumSize(), window->size());
+        QCOMPARE(window->maximumSize(), window->size());
         QVERIFY(window->isWindow());
         QVERIFY(window->findChildren<QMenuBar*>().isEmpty());
         QCOMPARE(QApplication::applicationDisplayName(), QApplication::applicationName());

@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QKeySequence>
 #include <QLabel>
@@ -117,15 +118,29 @@ void SendKeystrokes(QWidget& window, const std::vector<Keystroke>& keystrokes) {
     }
 }
 
+bool ClickPending(QAbstractButton& button) {
+    if (button.isDown())
+        return true;
+    // Qt internal (checked on Qt 6.4, 6.8): animateClick() clicks from a timer
+    // of the button's own; a button disabled meanwhile is no longer down, yet
+    // its click is still to come.
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    return !dispatcher->timersForObject(&button).isEmpty();
+#else
+    return !dispatcher->registeredTimers(&button).isEmpty();
+#endif
+}
+
 bool SettleClicks(QWidget& window) {
-    const auto anyDown = [&window] {
+    const auto anyPending = [&window] {
         for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-            if (button->isDown())
+            if (ClickPending(*button))
                 return true;
         }
         return false;
     };
-    return QTest::qWaitFor([&] { return !anyDown(); });
+    return QTest::qWaitFor([&] { return !anyPending(); });
 }
 
 QString SummaryText(const QStringList& values) {
