@@ -10,7 +10,10 @@
 # around the till's window. The 1366x768 screen at scale 1.5 is saved as a
 # picture in ARTIFACT_DIR. The screen also shrinks under a running till
 # (xrandr, 1280x1024 to 1024x768 to 640x480): after each change the window
-# must again end wholly on the screen, where the same rule puts it.
+# must again end wholly on the screen, where the same rule puts it. On two
+# screens side by side (two monitors of one X screen, xrandr --setmonitor,
+# which Qt takes as two screens), the till moved from the first onto the
+# second, hanging over its bottom edge, must end wholly on the second.
 #
 # Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
 #
@@ -36,7 +39,8 @@ from harness import TILL_CAPTION, Desktop, Failure, main  # noqa: E402
 # independent pixels.
 STORED = (83, 96)
 TIMEOUT = 30.0
-TOOLS = {"xwininfo": "x11-utils", "import": "imagemagick", "xrandr": "x11-xserver-utils"}
+TOOLS = {"xwininfo": "x11-utils", "import": "imagemagick", "xrandr": "x11-xserver-utils",
+         "xdotool": "xdotool"}
 SCREENSHOT_CASE = (1366, 768, 1.5)
 TOO_LARGE = re.compile(r"larger than the \d+x\d+ pixels the screen has free; "
                        r"QT_SCALE_FACTOR=([0-9.]+) fits it")
@@ -58,11 +62,17 @@ CASES = [
     (1366, 768, 2, "larger"),
     (800, 600, 1.5, "larger"),
     (1024, 768, 2, "larger"),
+    # Not a whole number of device pixels to the frame's top edge.
+    (1366, 768, 1.75, "larger"),
 ]
 # The screen the till starts on, then each size the screen shrinks to while
 # it runs, with where the window must end.
 SHRINK_START = (1280, 1024)
 SHRINK_STEPS = [(1024, 768, "stored"), (640, 480, "moved")]
+# Two screens, each a name, x, y, width and height (the second is smaller),
+# and where on the second the till's client area is moved.
+TWO_SCREENS = [("left", 0, 0, 1366, 768), ("right", 1366, 0, 800, 600)]
+MOVED_TO = (1400, 300)
 
 
 @contextlib.contextmanager
@@ -259,9 +269,9 @@ def come_to_rest(session, window):
     return frame_of(session)
 
 
-def inside(rect, width, height):
+def inside(rect, width, height, left=0, top=0):
     x, y, w, h = rect
-    return x >= 0 and y >= 0 and x + w <= width and y + h <= height
+    return x >= left and y >= top and x + w <= left + width and y + h <= top + height
 
 
 def meets(expectation, client, frame, width, height, scale):
@@ -347,6 +357,50 @@ def run_shrink(till):
                        + ("; ".join(report) or "nothing"))
 
 
+def run_two_screens(till):
+    name, left, top, width, height = TWO_SCREENS[1]
+    report = "started on the first screen"
+    try:
+        with screen_session("two-screens", left + width, max(h for *_, h in TWO_SCREENS)) as session:
+            # The first monitor takes the X screen's one output; millimetres
+            # for 96 dots per inch, so that Qt gives both screens a factor of 1.
+            for monitor, x, y, w, h in TWO_SCREENS:
+                output = "screen" if x == y == 0 else "none"
+                geometry = f"{w}/{round(w * 25.4 / 96)}x{h}/{round(h * 25.4 / 96)}+{x}+{y}"
+                done = session.run(["xrandr", "--setmonitor", monitor, geometry, output])
+                if done.returncode != 0:
+                    raise Failure(f"xrandr --setmonitor {monitor} failed: {done.stderr.strip()}")
+            app = session.start("quennet", [till], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
+            settled = come_to_place(session, app, *TWO_SCREENS[0][3:], 1, "stored", "quennet")
+            report += f", client {settled[0]}, frame {settled[1]}"
+            moved = session.run(["xdotool", "windowmove", client_window(session),
+                                 *map(str, MOVED_TO)])
+            if moved.returncode != 0:
+                raise Failure(f"xdotool windowmove failed: {moved.stderr.strip()}")
+            seen = None
+
+            def on_second():
+                nonlocal seen
+                if app.poll() is not None:
+                    raise Failure(f"the till exited with status {app.returncode}"
+                                  + session.log_tail("quennet"))
+                seen = frame_of(session)
+                return seen and inside(seen[1], width, height, left, top)
+
+            try:
+                session.wait_for(on_second, "the window did not end on the second screen",
+                                 "quennet", TIMEOUT)
+            except Failure as failure:
+                raise Failure(f"{failure}; last seen (client, frame) {seen}")
+            settled = come_to_rest(session, client_window(session))
+            if not settled or not inside(settled[1], width, height, left, top):
+                raise Failure(f"the window came to rest at {settled}")
+            return True, (f"moved to {name} {width}x{height}+{left}+{top}: {report}; moved to "
+                          f"{MOVED_TO}, client {settled[0]}, frame {settled[1]}")
+    except Failure as failure:
+        return False, f"moved to {name} {width}x{height}+{left}+{top}: {failure}; {report}"
+
+
 def warning_of(session, log):
     with open(os.path.join(session.workdir, log + ".log"), errors="replace") as text:
         return TOO_LARGE.search(text.read())
@@ -387,10 +441,11 @@ def run_case(case, till, artifacts):
 
 def run(till, artifacts):
     os.makedirs(artifacts, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + 1) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + 2) as pool:
         shrink = pool.submit(run_shrink, till)
+        two_screens = pool.submit(run_two_screens, till)
         results = list(pool.map(lambda case: run_case(case, till, artifacts), CASES))
-        results.append(shrink.result())
+        results += [shrink.result(), two_screens.result()]
     for passed, line in results:
         print(("PASS: " if passed else "FAIL: ") + line)
     return 0 if all(passed for passed, _ in results) else 1
