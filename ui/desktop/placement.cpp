@@ -36,9 +36,16 @@ QSize ClientAt(const WindowOnScreen& screen, qreal factor) {
     return (QSizeF(screen.client) * (screen.ratio / screen.factor * factor)).toSize();
 }
 
-bool FitsAt(const WindowOnScreen& screen, const QSize& area, qreal factor) {
-    const QSize frame = ClientAt(screen, factor) + screen.decoration;
-    return frame.width() <= area.width() && frame.height() <= area.height();
+bool FitsAt(const WindowOnScreen& screen, const DevicePixels& device, qreal factor) {
+    const QSize frame = ClientAt(screen, factor) + device.decoration;
+    return frame.width() <= device.area.width() && frame.height() <= device.area.height();
+}
+
+// The room kept for what the platform does not report, in device pixels.
+QSize Kept(const WindowOnScreen& screen) {
+    if (!screen.panelsUnknown)
+        return QSize(0, 0);
+    return QSize(0, kPanelRoom + (screen.frame.isNull() ? kTitleBarRoom : 0));
 }
 
 // `steps` twentieths as QT_SCALE_FACTOR takes them: 1.35, 1.3, 2.05, 2.
@@ -54,16 +61,16 @@ QString FactorText(int steps) {
 }
 
 std::optional<int> FittingSteps(const WindowOnScreen& screen) {
-    const QSize area = FreeArea(screen);
-    if (area.isEmpty())
+    const DevicePixels device = Surest(screen);
+    if (device.area.isEmpty())
         return std::nullopt;
     // The estimate from the sizes' ratio is off by a rounding at most: the
     // exact test settles it.
     const QSizeF client = QSizeF(screen.client) * (screen.ratio / screen.factor);
-    const qreal across = (area.width() - screen.decoration.width() + 1) / client.width();
-    const qreal down = (area.height() - screen.decoration.height() + 1) / client.height();
+    const qreal across = (device.area.width() - device.decoration.width() + 1) / client.width();
+    const qreal down = (device.area.height() - device.decoration.height() + 1) / client.height();
     int steps = int(std::floor(std::min(across, down) * kStepsPerUnit)) + 1;
-    while (steps > 0 && !FitsAt(screen, area, qreal(steps) / kStepsPerUnit))
+    while (steps > 0 && !FitsAt(screen, device, qreal(steps) / kStepsPerUnit))
         --steps;
     return steps > 0 ? std::optional(steps) : std::nullopt;
 }
@@ -71,15 +78,15 @@ std::optional<int> FittingSteps(const WindowOnScreen& screen) {
 // The window and its screen as they are now.
 WindowOnScreen Measured(const QWidget& window) {
     WindowOnScreen screen;
-    screen.client = window.size();
+    // A window of fixed size by that size: Qt gives one larger than the
+    // platform allows (32767 pixels on X11) less.
+    screen.client =
+        window.minimumSize() == window.maximumSize() ? window.minimumSize() : window.size();
     screen.ratio = window.devicePixelRatioF();
     screen.factor = ScaleFactorSetting();
-    const QMargins margins = window.windowHandle()->frameMargins();
-    screen.decoration =
-        (QSizeF(margins.left() + margins.right(), margins.top() + margins.bottom()) * screen.ratio)
-            .toSize();
+    screen.frame = window.windowHandle()->frameMargins();
     const QScreen& display = *window.screen();
-    screen.available = (QSizeF(display.availableGeometry().size()) * screen.ratio).toSize();
+    screen.available = display.availableGeometry().size();
     // Wayland has no work area: Qt reports the whole output as available.
     screen.panelsUnknown = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
                            display.availableGeometry() == display.geometry();
@@ -158,11 +165,24 @@ QRect FitOnScreen(const QRect& frame, const QRect& available) {
     return placed;
 }
 
-QSize FreeArea(const WindowOnScreen& screen) {
-    if (!screen.panelsUnknown)
-        return screen.available;
-    const int kept = kPanelRoom + (screen.decoration.isEmpty() ? kTitleBarRoom : 0);
-    return screen.available - QSize(0, kept);
+DevicePixels Nearest(const WindowOnScreen& screen) {
+    const QMargins& frame = screen.frame;
+    const QSizeF decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    return {(decoration * screen.ratio).toSize(),
+            (QSizeF(screen.available) * screen.ratio).toSize() - Kept(screen)};
+}
+
+DevicePixels Surest(const WindowOnScreen& screen) {
+    // Qt rounds to the nearest device-independent pixel: n of them stand for
+    // (n - 1/2) to (n + 1/2) times the ratio in device pixels.
+    const auto most = [&screen](int side) { return int(std::floor((side + 0.5) * screen.ratio)); };
+    const auto least = [&screen](int length) {
+        return int(std::ceil((length - 0.5) * screen.ratio));
+    };
+    const QMargins& frame = screen.frame;
+    return {
+        QSize(most(frame.left()) + most(frame.right()), most(frame.top()) + most(frame.bottom())),
+        QSize(least(screen.available.width()), least(screen.available.height())) - Kept(screen)};
 }
 
 std::optional<qreal> FittingScaleFactor(const WindowOnScreen& screen) {
@@ -171,32 +191,34 @@ std::optional<qreal> FittingScaleFactor(const WindowOnScreen& screen) {
 }
 
 QString TooLargeWarning(const WindowOnScreen& screen) {
-    const QSize area = FreeArea(screen);
-    const QSize frame = ClientAt(screen, screen.factor) + screen.decoration;
+    const DevicePixels device = Nearest(screen);
+    const QSize& area = device.area;
+    const QSize client = ClientAt(screen, screen.factor);
+    const QSize frame = client + device.decoration;
     if (!area.isEmpty() && frame.width() <= area.width() && frame.height() <= area.height())
         return {};
     const QString size = QStringLiteral("%1x%2");
+    const QSize whole = area + Kept(screen);
     if (area.isEmpty())
         return QStringLiteral(
                    "quennet: the screen has no free area to show the window on (%1 "
                    "pixels)")
-            .arg(size.arg(screen.available.width()).arg(screen.available.height()));
+            .arg(size.arg(whole.width()).arg(whole.height()));
     QString free = QStringLiteral("the %1 pixels the screen has free")
                        .arg(size.arg(area.width()).arg(area.height()));
     if (screen.panelsUnknown)
-        free +=
-            QStringLiteral(
-                " (its whole %1, less %2 kept for a panel%3 that Wayland does not "
-                "report)")
-                .arg(size.arg(screen.available.width()).arg(screen.available.height()))
-                .arg(screen.available.height() - area.height())
-                .arg(screen.decoration.isEmpty() ? QStringLiteral(" and a title bar") : QString());
+        free += QStringLiteral(
+                    " (its whole %1, less %2 kept for a panel%3 that Wayland does not "
+                    "report)")
+                    .arg(size.arg(whole.width()).arg(whole.height()))
+                    .arg(Kept(screen).height())
+                    .arg(screen.frame.isNull() ? QStringLiteral(" and a title bar") : QString());
     const std::optional<int> steps = FittingSteps(screen);
     return QStringLiteral(
-               "quennet: at scale %1 the window, %2 pixels with its frame, is larger "
+               "quennet: at scale %1 the window, %2 pixels and its frame, is larger "
                "than %3; %4")
         .arg(screen.factor)
-        .arg(size.arg(frame.width()).arg(frame.height()))
+        .arg(size.arg(client.width()).arg(client.height()))
         .arg(free)
         .arg(steps ? QStringLiteral("QT_SCALE_FACTOR=%1 fits it").arg(FactorText(*steps))
                    : QStringLiteral("no QT_SCALE_FACTOR makes it fit"));

@@ -11,6 +11,7 @@
 // area, with the QT_SCALE_FACTOR at which it would fit.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -25,8 +26,8 @@ namespace quennet {
 // so that the title bar stays within reach.
 QRect FitOnScreen(const QRect& frame, const QRect& available);
 
-// The framed window and its screen's free area, as the too-large warning
-// judges them.
+// The framed window and its screen's free area, as Qt reports them and the
+// too-large warning judges them.
 struct WindowOnScreen {
     // The client area in device-independent pixels, which the scale factor
     // does not change.
@@ -36,9 +37,9 @@ struct WindowOnScreen {
     qreal ratio = 1;
     qreal factor = 1;
     // The window manager's frame around the client area and the screen's
-    // available area, in device pixels. The frame does not grow with the
-    // scale factor.
-    QSize decoration;
+    // available area, in device-independent pixels: Qt rounds their device
+    // pixels to whole ones. The frame does not grow with the scale factor.
+    QMargins frame;
     QSize available;
     // `available` is the whole output because the platform does not say
     // what panels take of it (Wayland).
@@ -46,22 +47,30 @@ struct WindowOnScreen {
 };
 
 // Room kept, where panels are unknown, for a panel, and for a title bar the
-// compositor draws where the window has no frame of its own, in device
-// pixels.
+// compositor draws where the window has no frame of Qt's, in device pixels.
 constexpr int kPanelRoom = 48;
 constexpr int kTitleBarRoom = 32;
 
-// The area the window must fit: the available area, less the room for what
-// the platform does not report.
-QSize FreeArea(const WindowOnScreen& screen);
+// The window's frame and the area it must fit, in device pixels: as closely
+// as Qt's report gives them, and at the most (the frame) and the least (the
+// area) that that report allows. The area is the available area less the
+// room for what the platform does not report.
+struct DevicePixels {
+    QSize decoration;
+    QSize area;
+};
+DevicePixels Nearest(const WindowOnScreen& screen);
+DevicePixels Surest(const WindowOnScreen& screen);
 
-// The largest scale factor, in steps of 0.05, at which the framed window fits
-// FreeArea(); none where not even the smallest step fits.
+// The largest scale factor, in steps of 0.05, at which the framed window
+// fits the area whatever the frame and area that Qt's report allows, Surest();
+// none where not even the smallest step fits. Where Qt measures to the
+// device pixel (at a ratio of 1) that is the largest that fits.
 std::optional<qreal> FittingScaleFactor(const WindowOnScreen& screen);
 
 // What the till says on standard error when its framed window is larger than
-// FreeArea(), with the QT_SCALE_FACTOR that fits, or that the screen has no
-// area for it; empty when the window fits.
+// the area, Nearest(), with the QT_SCALE_FACTOR that fits, or that the screen
+// has no area for it; empty when the window fits.
 QString TooLargeWarning(const WindowOnScreen& screen);
 
 // Shows `window` and keeps it on its screen by FitOnScreen, also when the
