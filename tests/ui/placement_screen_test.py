@@ -13,7 +13,8 @@
 # must again end wholly on the screen, where the same rule puts it. On two
 # screens side by side (two monitors of one X screen, xrandr --setmonitor,
 # which Qt takes as two screens), the till moved from the first onto the
-# second, hanging over its bottom edge, must end wholly on the second.
+# second, hanging over its bottom edge, must end wholly on the second, and
+# again once the work area shrinks.
 #
 # Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
 #
@@ -30,6 +31,7 @@ import re
 import select
 import struct
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
@@ -48,7 +50,9 @@ TOO_LARGE = re.compile(r"larger than the \d+x\d+ pixels the screen has free; "
 # Screen width, height, scale factor, and where the window must end:
 # "stored" at its stored position; "moved" elsewhere, wholly on the screen;
 # "larger" (than the screen) with its top left edges on the screen's;
-# "inside", wholly on the screen, wherever.
+# "inside", wholly on the screen, wherever; and where a fifth is given, the
+# height of a panel's strip along the top edge, which is not the screen's
+# free area.
 CASES = [
     (1920, 1080, 1, "stored"),
     (1366, 768, 1, "stored"),
@@ -64,28 +68,49 @@ CASES = [
     (1024, 768, 2, "larger"),
     # Not a whole number of device pixels to the frame's top edge.
     (1366, 768, 1.75, "larger"),
+    # Below a panel's strip along the top edge.
+    (1366, 768, 1.5, "moved", 32),
+    (1366, 768, 2, "larger", 32),
 ]
 # The screen the till starts on, then each size the screen shrinks to while
 # it runs, with where the window must end.
 SHRINK_START = (1280, 1024)
 SHRINK_STEPS = [(1024, 768, "stored"), (640, 480, "moved")]
-# Two screens, each a name, x, y, width and height (the second is smaller),
-# and where on the second the till's client area is moved.
-TWO_SCREENS = [("left", 0, 0, 1366, 768), ("right", 1366, 0, 800, 600)]
-MOVED_TO = (1400, 300)
+# openbox's margins, as a panel along the top edge of the screen takes them
+# from the work area.
+PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>{top}</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+"""
+# Two screens, each a name, x, y, width and height, and where on the second
+# the till's client area is moved, so that its frame hangs over the second's
+# bottom edge.
+TWO_SCREENS = [("left", 0, 0, 800, 600), ("right", 800, 0, 1366, 768)]
+MOVED_TO = (850, 500)
+# The work area's height once it shrinks under the till: less than the
+# bottom of the window centred on the second screen (610), not less than the
+# first screen's height, whose free area stays as it was.
+WORK_AREA_HEIGHT = 605
 
 
 @contextlib.contextmanager
-def screen_session(name, width, height):
+def screen_session(name, width, height, panel=0):
     """One screen: a desktop of its own at width x height, on which the till
-    runs in the C locale with none of the caller's Qt settings. The root is
-    black, so that a till that has not drawn yet shows as black."""
-    with Desktop(f"quennet-placement-{name}-", screen=f"{width}x{height}x24",
-                 xvfb_options=["-br"], private_home=True) as session:
-        session.env = {key: value for key, value in session.env.items()
-                       if not key.startswith("QT_")}
-        session.env.update(LC_ALL="C")
-        yield session
+    runs in the C locale with none of the caller's Qt settings; with `panel`,
+    openbox keeps that many pixels at the top of the screen out of the work
+    area, as a panel does. The root is black, so that a till that has not
+    drawn yet shows as black."""
+    with tempfile.NamedTemporaryFile("w", suffix=".xml") as margins:
+        margins.write(PANEL_CONFIG.format(top=panel))
+        margins.flush()
+        with Desktop(f"quennet-placement-{name}-", screen=f"{width}x{height}x24",
+                     xvfb_options=["-br"], private_home=True,
+                     openbox_config=margins.name if panel else None) as session:
+            session.env = {key: value for key, value in session.env.items()
+                           if not key.startswith("QT_")}
+            session.env.update(LC_ALL="C")
+            yield session
 
 
 def geometry(session, window):
@@ -269,34 +294,38 @@ def come_to_rest(session, window):
     return frame_of(session)
 
 
-def inside(rect, width, height, left=0, top=0):
+def inside(rect, area):
     x, y, w, h = rect
+    left, top, width, height = area
     return x >= left and y >= top and x + w <= left + width and y + h <= top + height
 
 
-def meets(expectation, client, frame, width, height, scale):
+def meets(expectation, client, frame, area, scale):
+    """Whether the window rests as `expectation` says on the screen's free
+    `area` (x, y, width and height)."""
     stored = tuple(round(value * scale) for value in STORED)
     at_stored = all(abs(a - b) <= 1 for a, b in zip(client[:2], stored))
     if expectation == "stored":
-        return at_stored and inside(frame, width, height)
+        return at_stored and inside(frame, area)
     if expectation == "moved":
-        return not at_stored and inside(frame, width, height)
+        return not at_stored and inside(frame, area)
     if expectation == "inside":
-        return inside(frame, width, height)
+        return inside(frame, area)
     x, y, w, h = frame
-    return ((x == 0 if w > width else 0 <= x and x + w <= width) and
-            (y == 0 if h > height else 0 <= y and y + h <= height))
+    left, top, width, height = area
+    return ((x == left if w > width else left <= x and x + w <= left + width) and
+            (y == top if h > height else top <= y and y + h <= top + height))
 
 
-def place(session, till, width, height, scale, expectation, log):
+def place(session, till, area, scale, expectation, log):
     """Starts the till at `scale` and returns its client area and frame once
     it rests where `expectation` says."""
     app = session.start(log, [till], env=dict(
         session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
-    return come_to_place(session, app, width, height, scale, expectation, log)
+    return come_to_place(session, app, area, scale, expectation, log)
 
 
-def come_to_place(session, app, width, height, scale, expectation, log):
+def come_to_place(session, app, area, scale, expectation, log):
     """The running till's client area and frame once it rests where
     `expectation` says."""
     seen = None
@@ -308,7 +337,7 @@ def come_to_place(session, app, width, height, scale, expectation, log):
                           + session.log_tail(log))
         seen = frame_of(session)
         return (seen and painted(session, seen[0]) and
-                meets(expectation, *seen, width, height, scale))
+                meets(expectation, *seen, area, scale))
 
     try:
         session.wait_for(placed, "the window did not end where it should", log, TIMEOUT)
@@ -318,7 +347,7 @@ def come_to_place(session, app, width, height, scale, expectation, log):
     if not window:
         raise Failure(f"the window went away; last seen (client, frame) {seen}")
     settled = come_to_rest(session, window)
-    if not settled or not meets(expectation, *settled, width, height, scale):
+    if not settled or not meets(expectation, *settled, area, scale):
         raise Failure(f"the window came to rest at {settled}")
     return settled
 
@@ -348,7 +377,8 @@ def run_shrink(till):
             for width, height, expectation in [(width, height, "stored"), *SHRINK_STEPS]:
                 if report:
                     set_screen_size(session, width, height)
-                settled = come_to_place(session, app, width, height, 1, expectation, "quennet")
+                settled = come_to_place(session, app, (0, 0, width, height), 1, expectation,
+                                        "quennet")
                 report.append(f"{width}x{height}: {expectation}, client {settled[0]}, "
                               f"frame {settled[1]}")
             return True, f"{name}: " + "; ".join(report)
@@ -357,48 +387,64 @@ def run_shrink(till):
                        + ("; ".join(report) or "nothing"))
 
 
+def set_monitor(session, monitor, x, y, width, height):
+    """Makes `monitor` a screen of width x height at x, y: the first on the X
+    screen's one output, the others on none; millimetres for 96 dots per
+    inch, so that Qt gives each a factor of 1."""
+    output = "screen" if x == y == 0 else "none"
+    geometry = f"{width}/{round(width * 25.4 / 96)}x{height}/{round(height * 25.4 / 96)}+{x}+{y}"
+    done = session.run(["xrandr", "--setmonitor", monitor, geometry, output])
+    if done.returncode != 0:
+        raise Failure(f"xrandr --setmonitor {monitor} failed: {done.stderr.strip()}")
+
+
 def run_two_screens(till):
-    name, left, top, width, height = TWO_SCREENS[1]
-    report = "started on the first screen"
+    name, *second = TWO_SCREENS[1]
+    report = ["started on the first screen"]
     try:
-        with screen_session("two-screens", left + width, max(h for *_, h in TWO_SCREENS)) as session:
-            # The first monitor takes the X screen's one output; millimetres
-            # for 96 dots per inch, so that Qt gives both screens a factor of 1.
-            for monitor, x, y, w, h in TWO_SCREENS:
-                output = "screen" if x == y == 0 else "none"
-                geometry = f"{w}/{round(w * 25.4 / 96)}x{h}/{round(h * 25.4 / 96)}+{x}+{y}"
-                done = session.run(["xrandr", "--setmonitor", monitor, geometry, output])
-                if done.returncode != 0:
-                    raise Failure(f"xrandr --setmonitor {monitor} failed: {done.stderr.strip()}")
+        with screen_session("two-screens", sum(screen[3] for screen in TWO_SCREENS),
+                            max(screen[4] for screen in TWO_SCREENS)) as session:
+            for screen in TWO_SCREENS:
+                set_monitor(session, *screen)
             app = session.start("quennet", [till], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
-            settled = come_to_place(session, app, *TWO_SCREENS[0][3:], 1, "stored", "quennet")
-            report += f", client {settled[0]}, frame {settled[1]}"
-            moved = session.run(["xdotool", "windowmove", client_window(session),
-                                 *map(str, MOVED_TO)])
-            if moved.returncode != 0:
-                raise Failure(f"xdotool windowmove failed: {moved.stderr.strip()}")
-            seen = None
+            settled = come_to_place(session, app, TWO_SCREENS[0][1:], 1, "stored", "quennet")
+            report[0] += f", client {settled[0]}, frame {settled[1]}"
+            # Moved onto the second screen, then on it as the work area
+            # shrinks to WORK_AREA_HEIGHT, as under a new panel (openbox sets
+            # _NET_WORKAREA only when its own margins or a panel change it).
+            width = sum(screen[3] for screen in TWO_SCREENS)
+            steps = [(f"moved to {MOVED_TO}", second,
+                      ["xdotool", "windowmove", client_window(session), *map(str, MOVED_TO)]),
+                     (f"the work area cut to {width}x{WORK_AREA_HEIGHT}",
+                      [*second[:3], WORK_AREA_HEIGHT],
+                      ["xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set",
+                       "_NET_WORKAREA", f"0, 0, {width}, {WORK_AREA_HEIGHT}"])]
+            for step, area, command in steps:
+                done = session.run(command)
+                if done.returncode != 0:
+                    raise Failure(f"{' '.join(command)} failed: {done.stderr.strip()}")
+                seen = None
 
-            def on_second():
-                nonlocal seen
-                if app.poll() is not None:
-                    raise Failure(f"the till exited with status {app.returncode}"
-                                  + session.log_tail("quennet"))
-                seen = frame_of(session)
-                return seen and inside(seen[1], width, height, left, top)
+                def on_screen():
+                    nonlocal seen
+                    if app.poll() is not None:
+                        raise Failure(f"the till exited with status {app.returncode}"
+                                      + session.log_tail("quennet"))
+                    seen = frame_of(session)
+                    return seen and inside(seen[1], area)
 
-            try:
-                session.wait_for(on_second, "the window did not end on the second screen",
-                                 "quennet", TIMEOUT)
-            except Failure as failure:
-                raise Failure(f"{failure}; last seen (client, frame) {seen}")
-            settled = come_to_rest(session, client_window(session))
-            if not settled or not inside(settled[1], width, height, left, top):
-                raise Failure(f"the window came to rest at {settled}")
-            return True, (f"moved to {name} {width}x{height}+{left}+{top}: {report}; moved to "
-                          f"{MOVED_TO}, client {settled[0]}, frame {settled[1]}")
+                try:
+                    session.wait_for(on_screen, f"{step}: the window did not end wholly on "
+                                     f"{name}", "quennet", TIMEOUT)
+                except Failure as failure:
+                    raise Failure(f"{failure}; last seen (client, frame) {seen}")
+                settled = come_to_rest(session, client_window(session))
+                if not settled or not inside(settled[1], area):
+                    raise Failure(f"{step}: the window came to rest at {settled}")
+                report.append(f"{step}: client {settled[0]}, frame {settled[1]}")
+            return True, "two screens: " + "; ".join(report)
     except Failure as failure:
-        return False, f"moved to {name} {width}x{height}+{left}+{top}: {failure}; {report}"
+        return False, f"two screens: {failure}; after " + "; ".join(report)
 
 
 def warning_of(session, log):
@@ -407,12 +453,15 @@ def warning_of(session, log):
 
 
 def run_case(case, till, artifacts):
-    width, height, scale, expectation = case
-    name = f"{width}x{height} at scale {scale:g}"
+    width, height, scale, expectation, *panel = case
+    panel = panel[0] if panel else 0
+    area = (0, panel, width, height - panel)
+    name = f"{width}x{height}" + (f" below a {panel}-pixel panel" if panel else "") + \
+        f" at scale {scale:g}"
     try:
-        with screen_session(f"{width}x{height}-x{scale:g}", width, height) as session:
-            settled = place(session, till, width, height, scale, expectation, "quennet")
-            if (width, height, scale) == SCREENSHOT_CASE:
+        with screen_session(f"{width}x{height}-x{scale:g}", width, height, panel) as session:
+            settled = place(session, till, area, scale, expectation, "quennet")
+            if (width, height, scale) == SCREENSHOT_CASE and not panel:
                 picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
                 shot = session.run(["import", "-window", "root", picture])
                 if shot.returncode != 0:
@@ -430,7 +479,7 @@ def run_case(case, till, artifacts):
                 # the till says nothing.
                 session.stop(session.started[-1])
                 fitting = float(warning.group(1))
-                refit = place(session, till, width, height, fitting, "inside", "quennet-refit")
+                refit = place(session, till, area, fitting, "inside", "quennet-refit")
                 if warning_of(session, "quennet-refit"):
                     raise Failure(f"at QT_SCALE_FACTOR={warning.group(1)} the till still warns")
                 result += f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}"
