@@ -5,9 +5,9 @@
 # fits. Where the window is larger than the screen, its title bar must stay
 # on the screen, the till must say so on standard error with the
 # QT_SCALE_FACTOR that fits, and at that factor the window must then lie
-# wholly on the screen; where the window fits, it says nothing. The geometry
-# is the one the X server reports for the frame window that openbox drew
-# around the till's window. The 1366x768 screen at scale 1.5 is saved as a
+# wholly on the screen, and at a step (0.05) more not; where the window
+# fits, it says nothing. The geometry is the one the X server reports for
+# the frame window that openbox drew around the till's window. The 1366x768 screen at scale 1.5 is saved as a
 # picture in ARTIFACT_DIR. The screen also shrinks under a running till
 # (xrandr, 1280x1024 to 1024x768 to 640x480): after each change the window
 # must again end wholly on the screen, where the same rule puts it. On two
@@ -475,14 +475,25 @@ def run_case(case, till, artifacts):
                                              "did not say that its window is too large")
                               + session.log_tail("quennet"))
             if warning:
+                if f"at scale {scale:g} " not in warning.string:
+                    raise Failure(f"the warning does not name scale {scale:g}: "
+                                  + session.log_tail("quennet"))
                 # At the factor named, the window lies wholly on the screen and
-                # the till says nothing.
+                # the till says nothing; a step more, and it is larger again
+                # and says so.
                 session.stop(session.started[-1])
                 fitting = float(warning.group(1))
                 refit = place(session, till, area, fitting, "inside", "quennet-refit")
                 if warning_of(session, "quennet-refit"):
                     raise Failure(f"at QT_SCALE_FACTOR={warning.group(1)} the till still warns")
-                result += f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}"
+                session.stop(session.started[-1])
+                more = round(fitting + 0.05, 2)
+                larger = place(session, till, area, more, "larger", "quennet-larger")
+                if not warning_of(session, "quennet-larger"):
+                    raise Failure(f"at QT_SCALE_FACTOR={more:g}, a step more than "
+                                  f"{warning.group(1)}, the till does not warn")
+                result += (f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}; "
+                           f"at {more:g}: frame {larger[1]}")
             return True, result
     except Failure as failure:
         return False, f"{name}: expected {expectation}: {failure}"

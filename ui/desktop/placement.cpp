@@ -62,14 +62,13 @@ QString FactorText(int steps) {
 
 std::optional<int> FittingSteps(const WindowOnScreen& screen) {
     const DevicePixels device = Surest(screen);
-    if (device.area.isEmpty())
-        return std::nullopt;
-    // The estimate from the sizes' ratio is off by a rounding at most: the
-    // exact test settles it.
+    // An estimate from the sizes' ratio, with a pixel to spare for Qt's
+    // rounding of the client area, so never below the largest that fits:
+    // the exact test settles it. An empty area gives none.
     const QSizeF client = QSizeF(screen.client) * (screen.ratio / screen.factor);
     const qreal across = (device.area.width() - device.decoration.width() + 1) / client.width();
     const qreal down = (device.area.height() - device.decoration.height() + 1) / client.height();
-    int steps = int(std::floor(std::min(across, down) * kStepsPerUnit)) + 1;
+    int steps = int(std::floor(std::min(across, down) * kStepsPerUnit));
     while (steps > 0 && !FitsAt(screen, device, qreal(steps) / kStepsPerUnit))
         --steps;
     return steps > 0 ? std::optional(steps) : std::nullopt;
