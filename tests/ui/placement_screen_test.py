@@ -6,11 +6,13 @@
 # on the screen, the till must say so on standard error with the
 # QT_SCALE_FACTOR that fits, and at that factor the window must then lie
 # wholly on the screen, and at a step (0.05) more not; where the window
-# fits, it says nothing. The geometry is the one the X server reports for
-# the frame window that openbox drew around the till's window. The 1366x768 screen at scale 1.5 is saved as a
-# picture in ARTIFACT_DIR. The screen also shrinks under a running till
-# (xrandr, 1280x1024 to 1024x768 to 640x480): after each change the window
-# must again end wholly on the screen, where the same rule puts it. On two
+# fits, it says nothing; also below a panel's strip, which is not the
+# screen's free area. The geometry is the one the X server reports for the
+# frame window that openbox drew around the till's window. The 1366x768
+# screen at scale 1.5 is saved as a picture in ARTIFACT_DIR. The screen also
+# shrinks under a running till (xrandr, 1280x1024 to 1024x768 to 640x480):
+# after each change the window must again end wholly on the screen, where
+# the same rule puts it. On two
 # screens side by side (two monitors of one X screen, xrandr --setmonitor,
 # which Qt takes as two screens), the till moved from the first onto the
 # second, hanging over its bottom edge, must end wholly on the second, and
