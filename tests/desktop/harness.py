@@ -1,6 +1,8 @@
 """The desktop that tests and benchmarks run the till on, as a clerk's machine
 has one: an Xvfb on a display it picks itself (other X servers may be
-running), the openbox window manager, and, when asked, a private session bus
+running), the openbox window manager with a theme and title-bar font of its
+own (openbox.xml, so that the frames it draws do not change with the
+machine's fonts), and, when asked, a private session bus
 with the AT-SPI accessibility bus. Every process it starts runs in its own
 process group with its output in a log file of the desktop's work directory,
 and all of it is stopped, and the directory removed, when the desktop ends.
