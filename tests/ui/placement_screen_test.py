@@ -2,7 +2,8 @@
 # The till's window on real screens: under Xvfb with the openbox window
 # manager, at several screen sizes and scale factors, the framed window must
 # end wholly on the screen, and at its stored position wherever that already
-# fits. Where the window is larger than the screen, its title bar must stay
+# fits; a client area that fits the screen is on it from the moment openbox
+# frames it, rather than jumping there after. Where the window is larger than the screen, its title bar must stay
 # on the screen, the till must say so on standard error with the
 # QT_SCALE_FACTOR that fits, and at that factor the window must then lie
 # wholly on the screen, and at a step (0.05) more not; where the window
@@ -179,15 +180,18 @@ class RoundTrips:
     far has been carried out, which xprop and xwininfo cannot make: a
     _NET_WM_PING, which the till answers from its event loop once it has
     handled all that came before, and a title change, which openbox answers
-    from its event loop by setting _NET_WM_VISIBLE_NAME anew."""
+    from its event loop by setting _NET_WM_VISIBLE_NAME anew. Made with no
+    window, before the till starts, it tells where the till's window asked
+    to be when openbox framed it (first_framed)."""
 
     # X protocol numbers: event types, a property state, the event-mask
     # attribute and event-mask bits.
     CLIENT_MESSAGE, PROPERTY_NOTIFY, NEW_VALUE = 33, 28, 0
+    CREATE_NOTIFY, REPARENT_NOTIFY, CONFIGURE_NOTIFY = 16, 21, 22
     EVENT_MASK = 2048
     STRUCTURE_NOTIFY, SUBSTRUCTURE_NOTIFY, PROPERTY_CHANGE = 1 << 17, 1 << 19, 1 << 22
 
-    def __init__(self, session, window):
+    def __init__(self, session, window=None):
         self.xcb = ctypes.CDLL("libxcb.so.1")
         self.libc = ctypes.CDLL(None)
         self.xcb.xcb_connect.restype = ctypes.c_void_p
@@ -205,13 +209,41 @@ class RoundTrips:
         self.xcb.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
         screen = self.xcb.xcb_setup_roots_iterator(self.xcb.xcb_get_setup(self.connection))
         self.root = screen.data[0]  # a screen's first field is its root window
-        self.window = int(window, 16)
+        self.window = int(window, 16) if window else None
         self.atoms = {name: self.atom(name) for name in (
             "WM_PROTOCOLS", "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_VISIBLE_NAME", "UTF8_STRING")}
         self.pings = 0
         # The till sends its answers to pings to the root window.
         self.select(self.root, self.SUBSTRUCTURE_NOTIFY | self.STRUCTURE_NOTIFY)
-        self.select(self.window, self.PROPERTY_CHANGE)
+        if self.window:
+            self.select(self.window, self.PROPERTY_CHANGE)
+
+    def first_framed(self):
+        """The x, y, width and height that the first window openbox frames
+        (the till's) had as the root's child, where the till put it before
+        it was shown: from the root's CreateNotify and ConfigureNotify
+        events, up to the ReparentNotify that puts it into its frame."""
+        places, framed = {}, []
+
+        def seen(data):
+            kind = data[0] & 0x7f
+            if kind == self.CREATE_NOTIFY:
+                parent, window, *place = struct.unpack_from("=IIhhHH", data, 4)
+                if parent == self.root:
+                    places[window] = tuple(place)
+            elif kind == self.CONFIGURE_NOTIFY:
+                window, _, *place = struct.unpack_from("=IIhhHH", data, 8)
+                if window in places:
+                    places[window] = tuple(place)
+            elif kind == self.REPARENT_NOTIFY:
+                window, parent = struct.unpack_from("=II", data, 8)
+                if parent != self.root and window in places:
+                    framed.append(places[window])
+                    return True
+            return False
+
+        self.wait_for(seen, "openbox to frame the till's window")
+        return framed[0]
 
     def close(self):
         self.xcb.xcb_disconnect(self.connection)
@@ -321,10 +353,16 @@ def meets(expectation, client, frame, area, scale):
 
 def place(session, till, area, scale, expectation, log):
     """Starts the till at `scale` and returns its client area and frame once
-    it rests where `expectation` says."""
-    app = session.start(log, [till], env=dict(
-        session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
-    return come_to_place(session, app, area, scale, expectation, log)
+    it rests where `expectation` says, and the client area where the till
+    put it before it was shown."""
+    trips = RoundTrips(session)
+    try:
+        app = session.start(log, [till], env=dict(
+            session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
+        shown = trips.first_framed()
+    finally:
+        trips.close()
+    return (*come_to_place(session, app, area, scale, expectation, log), shown)
 
 
 def come_to_place(session, app, area, scale, expectation, log):
@@ -462,14 +500,19 @@ def run_case(case, till, artifacts):
         f" at scale {scale:g}"
     try:
         with screen_session(f"{width}x{height}-x{scale:g}", width, height, panel) as session:
-            settled = place(session, till, area, scale, expectation, "quennet")
+            *settled, shown = place(session, till, area, scale, expectation, "quennet")
+            # A client area that fits is on the screen when it is first shown:
+            # it does not jump there once framed.
+            if expectation != "larger" and not inside(shown, area):
+                raise Failure(f"the window was first shown at {shown}, off the free area")
             if (width, height, scale) == SCREENSHOT_CASE and not panel:
                 picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
                 shot = session.run(["import", "-window", "root", picture])
                 if shot.returncode != 0:
                     raise Failure(f"no picture of the screen: {shot.stderr.strip()}")
             extents = session.run(["xprop", "-name", TILL_CAPTION, "_NET_FRAME_EXTENTS"])
-            result = (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
+            result = (f"{name}: {expectation}, first shown at {shown}, client {settled[0]}, "
+                      f"frame {settled[1]}, "
                       f"{extents.stdout.strip()}")
             warning = warning_of(session, "quennet")
             if (expectation == "larger") != bool(warning):
@@ -485,12 +528,12 @@ def run_case(case, till, artifacts):
                 # and says so.
                 session.stop(session.started[-1])
                 fitting = float(warning.group(1))
-                refit = place(session, till, area, fitting, "inside", "quennet-refit")
+                *refit, _ = place(session, till, area, fitting, "inside", "quennet-refit")
                 if warning_of(session, "quennet-refit"):
                     raise Failure(f"at QT_SCALE_FACTOR={warning.group(1)} the till still warns")
                 session.stop(session.started[-1])
                 more = round(fitting + 0.05, 2)
-                larger = place(session, till, area, more, "larger", "quennet-larger")
+                *larger, _ = place(session, till, area, more, "larger", "quennet-larger")
                 if not warning_of(session, "quennet-larger"):
                     raise Failure(f"at QT_SCALE_FACTOR={more:g}, a step more than "
                                   f"{warning.group(1)}, the till does not warn")
