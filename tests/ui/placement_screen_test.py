@@ -3,12 +3,12 @@
 # manager, at several screen sizes and scale factors, the framed window must
 # end wholly on the screen, and at its stored position wherever that already
 # fits; a client area that fits the screen is on it from the moment openbox
-# frames it, rather than jumping there after. Where the window is larger than the screen, its title bar must stay
-# on the screen, the till must say so on standard error with the
-# QT_SCALE_FACTOR that fits, and at that factor the window must then lie
-# wholly on the screen, and at a step (0.05) more not; where the window
-# fits, it says nothing; also below a panel's strip, which is not the
-# screen's free area. The geometry is the one the X server reports for the
+# frames it, rather than jumping there after. Where the window is larger
+# than the screen, its title bar must stay on the screen, the till must say
+# so on standard error with the QT_SCALE_FACTOR that fits, and at that
+# factor the window must then lie wholly on the screen, and at a step (0.05)
+# more not; where the window fits, it says nothing; also below a panel's
+# strip, which is not the screen's free area. The geometry is the one the X server reports for the
 # frame window that openbox drew around the till's window. The 1366x768
 # screen at scale 1.5 is saved as a picture in ARTIFACT_DIR. The screen also
 # shrinks under a running till (xrandr, 1280x1024 to 1024x768 to 640x480):
