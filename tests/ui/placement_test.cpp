@@ -110,8 +110,9 @@ private slots:
                            "pixels)"));
         add("an area no larger than the frame", 1, QSize(2, 600), openbox,
             QStringLiteral("; no QT_SCALE_FACTOR makes it fit"));
-        add("an area that fits the smallest step", 1, QSize(800, 43), openbox, fits.arg("0.05"));
-        add("an area that fits less than the smallest step", 1, QSize(800, 42), openbox,
+        add("an area that fits the smallest factor the till starts at", 1, QSize(800, 237), openbox,
+            fits.arg("0.5"));
+        add("an area that fits less than that", 1, QSize(800, 236), openbox,
             QStringLiteral("; no QT_SCALE_FACTOR makes it fit"));
         // GNOME: Qt draws the frame on a 1280x1024 output.
         add("Wayland, a frame of Qt's own, fitting the output less a panel", 2, QSize(1280, 1024),

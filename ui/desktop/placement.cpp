@@ -1,5 +1,7 @@
 #include "ui/desktop/placement.h"
 
+#include "ui/desktop/display.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -69,9 +71,11 @@ std::optional<int> FittingSteps(const WindowOnScreen& screen) {
     const qreal across = (device.area.width() - device.decoration.width() + 1) / client.width();
     const qreal down = (device.area.height() - device.decoration.height() + 1) / client.height();
     int steps = int(std::floor(std::min(across, down) * kStepsPerUnit));
-    while (steps > 0 && !FitsAt(screen, device, qreal(steps) / kStepsPerUnit))
+    // None below the smallest factor the till starts at.
+    const int smallest = int(std::ceil(kSmallestScaleFactor * kStepsPerUnit));
+    while (steps >= smallest && !FitsAt(screen, device, qreal(steps) / kStepsPerUnit))
         --steps;
-    return steps > 0 ? std::optional(steps) : std::nullopt;
+    return steps >= smallest ? std::optional(steps) : std::nullopt;
 }
 
 // The window and its screen as they are now.
