@@ -64,8 +64,9 @@ DevicePixels Surest(const WindowOnScreen& screen);
 
 // The largest scale factor, in steps of 0.05, at which the framed window
 // fits the area whatever the frame and area that Qt's report allows, Surest();
-// none below the smallest factor the till starts at (kSmallestScaleFactor). Where Qt measures to
-// the device pixel (at a ratio of 1) that is the largest that fits.
+// none below the smallest factor the till starts at (kSmallestScaleFactor).
+// Where Qt measures to the device pixel (at a ratio of 1) that is the largest
+// that fits.
 std::optional<qreal> FittingScaleFactor(const WindowOnScreen& screen);
 
 // What the till says on standard error when its framed window is larger than
