@@ -161,6 +161,10 @@ void InstallAccessibleInterfaces() {
 }
 
 void SetSpokenDescription(QWidget* widget, const QString& description) {
+    // A screen reader reads every change in turn, also one that says what the
+    // widget said already; a fast clerk's keys would leave it far behind.
+    if (widget->accessibleDescription() == description)
+        return;
     widget->setAccessibleDescription(description);
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     SendDescriptionText(widget, description);
@@ -171,6 +175,24 @@ void Announce(QWidget* widget, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(widget, text);
     QAccessible::updateAccessibility(&announcement);
+#elif QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // The text goes out as a new description, which a screen reader speaks,
+    // and the widget's own description is told again after it, while the
+    // widget itself keeps its own throughout: two events, where setting the
+    // widget's description and putting it back would make Qt send two more,
+    // which Orca only queues behind the clerk's keys. The own description
+    // goes back through Qt alone when it is not empty, since a screen reader
+    // would speak it again; Qt tells only clients that listen for
+    // descriptions, so one that keeps AT-SPI's cache without listening would
+    // keep the announcement. An empty text, which no screen reader speaks, is
+    // sent to all.
+    SendDescriptionText(widget, text);
+    if (widget->accessibleDescription().isEmpty()) {
+        SendDescriptionText(widget, QString());
+    } else {
+        QAccessibleEvent restored(widget, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&restored);
+    }
 #else
     const QString own = widget->accessibleDescription();
     SetSpokenDescription(widget, text);
