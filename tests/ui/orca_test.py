@@ -239,6 +239,18 @@ def said_once(orca, start, phrase, marker, times=1):
     return said
 
 
+def focus_moved(pyatspi, window, orca, leaving):
+    """Waits until the focus has left `leaving` and Orca has said the name
+    of the control that has it; returns that control."""
+    wait_until(f"the focus to leave {leaving.name}",
+               lambda: not has_state(leaving, pyatspi.STATE_FOCUSED))
+    focused = pyatspi.findDescendant(window, lambda a: has_state(a, pyatspi.STATE_FOCUSED))
+    if focused is None:
+        raise Failure(f"the focus left {leaving.name} for no control")
+    orca.wait_for_words(focused.name)
+    return focused
+
+
 def find(pyatspi, window, role, name):
     def probe():
         window.clearCache()
@@ -508,6 +520,18 @@ def run(till_path, measuring=False):
                        lambda: has_state(new_release, pyatspi.STATE_CHECKED)
                        and has_state(title, pyatspi.STATE_FOCUSED))
             heard["Alt+N, the title box empty"] = orca.wait_for_words("New Release checked")
+            # Unticked the same way, which is said too, and ticked again.
+            orca.step()
+            clerk.key("alt+n")
+            wait_until("New Release to be unticked",
+                       lambda: not has_state(new_release, pyatspi.STATE_CHECKED))
+            heard["Alt+N again, the title box empty"] = orca.wait_for_words(
+                "New Release not checked")
+            orca.step()
+            clerk.key("alt+n")
+            wait_until("New Release to be ticked",
+                       lambda: has_state(new_release, pyatspi.STATE_CHECKED))
+            orca.wait_for_words("New Release checked")
             orca.step()
             type_title(pyatspi, window, clerk, "Alien")
             orca.wait_for("n ")  # Orca's echo of the last key typed
@@ -552,6 +576,35 @@ def run(till_path, measuring=False):
             heard["Alt+N, the focus on New Release"] = said_once(
                 orca, unticked, "not checked", ITEM_VCR)
 
+            # The price list shown and hidden, through its AT-SPI action,
+            # while Clear For Next Item holds the amounts: each is announced,
+            # and the amounts are not said again after it.
+            strip = find(pyatspi, window, pyatspi.ROLE_LABEL, "Price list")
+            if not strip.description:
+                raise Failure("the price list has no tooltip to describe it")
+            action = strip.queryAction()
+            names = [action.getName(index) for index in range(action.nActions)]
+            if "Press" not in names:
+                raise Failure(f"the price list offers {names}, no 'Press'")
+            orca.step()
+            shown = orca.start
+            action.doAction(names.index("Press"))
+            orca.wait_for(PRICE_LIST)
+            orca.step()
+            action.doAction(names.index("Press"))
+            orca.wait_for("Price list hidden")
+            heard["the price list shown and hidden, the amounts on Clear For Next Item"] = (
+                said_once(orca, shown, ITEM_VCR, "Price list hidden", times=0))
+            # Back on Clear For Next Item, which still says the amounts.
+            orca.step()
+            clear = find(pyatspi, window, pyatspi.ROLE_PUSH_BUTTON, "Clear For Next Item")
+            clerk.key("Tab")
+            focus_moved(pyatspi, window, orca, clear)
+            orca.step()
+            clerk.key("shift+Tab")
+            heard["Tab and Shift+Tab back to Clear For Next Item"] = orca.wait_for(
+                "Clear For Next Item", ITEM_VCR)
+
             # Alt+C from Clear For Next Item sends the focus to the title box,
             # which is announced.
             orca.step()
@@ -564,26 +617,13 @@ def run(till_path, measuring=False):
             # as well.
             orca.step()
             clerk.key("shift+Tab")
-            wait_until("the focus to leave the title box",
-                       lambda: not has_state(title, pyatspi.STATE_FOCUSED))
-            before = pyatspi.findDescendant(
-                window, lambda a: has_state(a, pyatspi.STATE_FOCUSED))
-            if before is None:
-                raise Failure("Shift+Tab from the title box left nothing focused")
-            orca.wait_for_words(before.name)
+            before = focus_moved(pyatspi, window, orca, title)
             orca.step()
             refocused = orca.start
             clerk.key("alt+c")
             wait_until("the focus back in the title box",
                        lambda: has_state(title, pyatspi.STATE_FOCUSED))
             orca.wait_for("Movie Title")
-            strip = find(pyatspi, window, pyatspi.ROLE_LABEL, "Price list")
-            if not strip.description:
-                raise Failure("the price list has no tooltip to describe it")
-            action = strip.queryAction()
-            names = [action.getName(index) for index in range(action.nActions)]
-            if "Press" not in names:
-                raise Failure(f"the price list offers {names}, no 'Press'")
             orca.step()
             action.doAction(names.index("Press"))
             heard["the price list, through its Press action"] = orca.wait_for(PRICE_LIST)
