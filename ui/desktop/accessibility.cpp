@@ -177,15 +177,13 @@ void Announce(QWidget* widget, const QString& text) {
     QAccessible::updateAccessibility(&announcement);
 #elif QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     // The text goes out as a new description, which a screen reader speaks,
-    // and the widget's own description is told again after it, while the
-    // widget itself keeps its own throughout: two events, where setting the
-    // widget's description and putting it back would make Qt send two more,
-    // which Orca only queues behind the clerk's keys. The own description
-    // goes back through Qt alone when it is not empty, since a screen reader
-    // would speak it again; Qt tells only clients that listen for
-    // descriptions, so one that keeps AT-SPI's cache without listening would
-    // keep the announcement. An empty text, which no screen reader speaks, is
-    // sent to all.
+    // and then the widget's own description, which the widget keeps
+    // throughout: setting its description and putting it back would add two
+    // events of Qt's own for a screen reader to read through. An empty own
+    // description, which no screen reader speaks, is sent to every client,
+    // also one that keeps AT-SPI's cache without listening for descriptions;
+    // one that is not empty goes through Qt alone, which tells the clients
+    // that listen, since a screen reader would speak it again.
     SendDescriptionText(widget, text);
     if (widget->accessibleDescription().isEmpty()) {
         SendDescriptionText(widget, QString());
