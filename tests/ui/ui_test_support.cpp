@@ -89,11 +89,12 @@ namespace {
 // The text a key press carries: what the key types, Alt or not.
 QString TextOf(const Keystroke& k) {
     if (k.key >= Qt::Key_A && k.key <= Qt::Key_Z) {
-        const QChar letter(k.key);
+        // Key codes of letters and digits are their ASCII codes.
+        const QChar letter(char16_t(k.key));
         return k.modifiers & Qt::ShiftModifier ? QString(letter) : QString(letter.toLower());
     }
     if ((k.key >= Qt::Key_0 && k.key <= Qt::Key_9) || k.key == Qt::Key_Space)
-        return QString(QChar(k.key));
+        return QString(QChar(char16_t(k.key)));
     if (k.key == Qt::Key_Return || k.key == Qt::Key_Enter)
         return QStringLiteral("\r");
     return {};
