@@ -128,27 +128,19 @@ def no_display(done, env):
     return problems
 
 
-def exactly(expected):
+def ended_with(status, stderr, stdout=""):
+    """A judge of the exit status, and of standard error and output: each the
+    text given, or passing the test given."""
+    def matches(expected, text):
+        return expected(text) if callable(expected) else text == expected
+
     def judge(done, _):
         problems = []
-        if done.returncode != 1:
-            problems.append(f"exit status {done.returncode}, not 1")
-        if done.stderr != expected:
-            problems.append(f"standard error {done.stderr!r}, not {expected!r}")
-        if done.stdout:
-            problems.append(f"standard output {done.stdout!r}")
-        return problems
-    return judge
-
-
-def answered(test):
-    def judge(done, _):
-        problems = []
-        if done.returncode != 0:
-            problems.append(f"exit status {done.returncode}, not 0")
-        if done.stderr:
+        if done.returncode != status:
+            problems.append(f"exit status {done.returncode}, not {status}")
+        if not matches(stderr, done.stderr):
             problems.append(f"standard error {done.stderr!r}")
-        if not test(done.stdout):
+        if not matches(stdout, done.stdout):
             problems.append(f"standard output {done.stdout!r}")
         return problems
     return judge
@@ -169,9 +161,9 @@ def main(argv):
     results = [run_case(till, name, settings) for name, settings in CASES]
     name, args = AFTER_END_OF_OPTIONS
     results.append(report(name, *run_till(till, {}, args, no_display)))
-    results += [report(name, *run_till(till, settings, args, exactly(expected)))
+    results += [report(name, *run_till(till, settings, args, ended_with(1, expected)))
                 for name, settings, args, expected in REFUSED]
-    results += [report(name, *run_till(till, {}, args, answered(test)))
+    results += [report(name, *run_till(till, {}, args, ended_with(0, "", test)))
                 for name, args, test in ANSWERED]
     for passed, said in results:
         print(("PASS: " if passed else "FAIL: ") + said)
