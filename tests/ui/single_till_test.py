@@ -395,13 +395,31 @@ def another_user(session, till, socket_name, report):
     shutil.rmtree(runtime)
 
 
+def mount(*argv):
+    mounted = subprocess.run(["mount", *argv], capture_output=True, text=True)
+    if mounted.returncode != 0:
+        raise Failure(f"cannot mount {argv[-1]} ({' '.join(argv)}): {mounted.stderr.strip()}")
+
+
+def private_directories(till):
+    """/run/user and /tmp of the namespace's own; what the test runs from
+    (the tree, the build, the working directory) stays where it was, also
+    when that is under /tmp."""
+    mount("-t", "tmpfs", "-o", "mode=755", "tmpfs", "/run/user")
+    kept = {os.path.join("/tmp", os.path.relpath(path, "/tmp").split(os.sep)[0])
+            for path in (os.path.realpath(__file__), os.path.realpath(till), os.getcwd())
+            if os.path.realpath(path).startswith("/tmp/")}
+    old = "/run/user/.tmp"
+    os.mkdir(old)
+    mount("--bind", "/tmp", old)
+    mount("-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp")
+    for path in sorted(kept):
+        os.makedirs(path)
+        mount("--bind", os.path.join(old, os.path.relpath(path, "/tmp")), path)
+
+
 def inside(till):
-    for directory in ("/tmp", "/run/user"):
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777" if directory ==
-                                  "/tmp" else "mode=755", "tmpfs", directory],
-                                 capture_output=True, text=True)
-        if mounted.returncode != 0:
-            raise Failure(f"cannot mount a private {directory}: {mounted.stderr.strip()}")
+    private_directories(till)
     report = []
     try:
         with screen_session("single", 1024, 768) as session:
