@@ -97,6 +97,11 @@ private slots:
         QCOMPARE(window->objectName(), QStringLiteral("Form1"));
         QCOMPARE(window->windowTitle(), QStringLiteral("   Quennet"));
         QCOMPARE(window->size(), QSize(527, 431));
+        // Of a fixed size: a title bar drawn by Qt (GNOME on Wayland) would
+        // otherwise offer to maximise it.
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(window->isWindow());
         QVERIFY(window->findChildren<QMenuBar*>().isEmpty());
         QCOMPARE(QApplication::applicationDisplayName(), QApplication::applicationName());
