@@ -1,0 +1,260 @@
+#!/usr/bin/python3
+# The till under a real window manager, as a clerk uses it: openbox on X11,
+# and KWin and GNOME Shell on Wayland, where the till runs natively
+# (QT_QPA_PLATFORM=wayland) or through Xwayland (xcb). Judged from the
+# compositor's own window list and, for what the window shows, from the
+# accessibility bus:
+#   - the window comes up whole on the screen, active, at its size, with the
+#     focus in the title box (a screenshot of it lands in the artifacts);
+#   - a clerk's cycle by keys: a title, New Release, DVD and Enter show the
+#     item's amounts; Order Complete opens the Yes/No box and Summary its box,
+#     each over the till, active, the till behind it taking no keys, and the
+#     focus back in the title box once it is answered with Enter; the Summary
+#     then reads the completed order;
+#   - a minimised Yes/No box never leaves a frozen till: the till activated
+#     and a key typed bring the box back, active, and the clerk's Enter
+#     answers it.
+# Where a compositor places the boxes elsewhere than over the till, the test
+# says where (ELSEWHERE names those desktops) and goes on.
+#
+# Usage: /usr/bin/python3 window_manager_test.py PATH/TO/quennet DESKTOP PLATFORM
+#            PATH/TO/fake_keys ARTIFACT_DIR
+# DESKTOP is openbox, kwin or gnome; PLATFORM xcb or wayland (not on openbox).
+#
+# Exit status: 0 passed, 1 failed, 77 skipped because a prerequisite is
+# missing (run by hand only; under CTest that is a failure).
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+import harness  # noqa: E402
+from harness import Failure, load_pyatspi, main, poll  # noqa: E402
+
+TIMEOUT = 20.0
+# The till's caption and the title of the Yes/No box (the application's);
+# compositors show captions with their spaces simplified.
+TILL_TITLE = harness.TILL_CAPTION.strip()
+TITLE = "Alien"
+# The window's own size at scale 1 (7905 x 6465 twips); a compositor's frame
+# may add a title bar.
+CLIENT_SIZE = (527, 431)
+# A new-release DVD, not a member's, in the C locale's dollar format.
+AMOUNTS = {"Unit Price": "$3.00", "Member Discount": "$0.00", "Total Amount Due": "$3.00"}
+SUMMARY_LINES = ["Customer Count:\t1", "Running Total:\t$3.00"]
+# Where a compositor puts the boxes elsewhere than over the till: mutter
+# before GNOME 46 centres only the dialogs a client marks modal, which Qt
+# before 6.8 does not do for a Wayland window.
+ELSEWHERE = {("gnome", "wayland"): "GNOME Shell places the boxes as ordinary windows"}
+
+
+def simplified(title):
+    return " ".join(title.split())
+
+
+class Clerk:
+    def __init__(self, desktop, pyatspi, till, platform, report):
+        self.desktop, self.at, self.till, self.platform = desktop, pyatspi, till, platform
+        self.report = report
+        self.window = None  # the till's window, as the compositor lists it
+
+    def check_running(self):
+        if self.till.poll() is not None:
+            raise Failure(f"the till exited with status {self.till.returncode}"
+                          + self.desktop.log_tail("quennet"))
+
+    def ours(self):
+        self.check_running()
+        return [w for w in self.desktop.windows() if w.app.lower() in
+                ("quennet", "org.quennet.quennet") and w.frame[2] > 1]
+
+    def till_window(self):
+        for window in self.ours():
+            if simplified(window.title) == TILL_TITLE and not window.more.get("transientFor") \
+                    and not window.more.get("transient"):
+                return window
+        return None
+
+    def boxes(self):
+        till = self.till_window()
+        return [w for w in self.ours() if till is None or w.frame != till.frame or
+                w.title != till.title]
+
+    def accessible_till(self):
+        return harness.till_window_on_bus(self.at, self.till, self.desktop)
+
+    def title_box(self):
+        window = self.accessible_till()
+        if window is None:
+            return None
+        return self.at.findDescendant(window, lambda a: a.getRole() == self.at.ROLE_TEXT)
+
+    def focus_in_title_box(self):
+        entry = self.title_box()
+        return entry is not None and harness.has_state(entry, self.at.STATE_FOCUSED)
+
+    def title_text(self):
+        entry = self.title_box()
+        entry.clearCache()
+        return entry.queryText().getText(0, -1)
+
+    def amounts(self):
+        window = self.accessible_till()
+        window.clearCache()
+        found = {}
+        for label in self.descendants(window):
+            if label.getRole() == self.at.ROLE_LABEL and label.description in AMOUNTS:
+                found[label.description] = label.name
+        return found
+
+    def descendants(self, accessible):
+        found = []
+        for child in accessible or []:
+            if child is not None:
+                found.append(child)
+                found.extend(self.descendants(child))
+        return found
+
+    def box_text(self):
+        for app in self.at.Registry.getDesktop(0):
+            for window in app or []:
+                if window is not None and window.getRole() in (self.at.ROLE_ALERT,
+                                                               self.at.ROLE_DIALOG):
+                    return "\n".join(a.name for a in self.descendants(window)
+                                     if a.getRole() == self.at.ROLE_LABEL and a.name)
+        return None
+
+    def wait(self, probe, what):
+        result = poll(probe, TIMEOUT)
+        if not result:
+            raise Failure(f"{what} within {TIMEOUT:g} s; the compositor lists "
+                          f"{self.desktop.windows()}" + self.desktop.log_tail("quennet"))
+        return result
+
+    # The checks, in the clerk's order.
+
+    def window_up(self, artifacts):
+        window = self.wait(lambda: (w := self.till_window()) and w.active and w,
+                           "the till's window did not come up active")
+        self.wait(self.focus_in_title_box, "the focus is not in the title box")
+        x, y, width, height = window.frame
+        screen_width, screen_height = harness.WAYLAND_SCREEN
+        if not (x >= 0 and y >= 0 and x + width <= screen_width and y + height <= screen_height
+                and width >= CLIENT_SIZE[0] and height >= CLIENT_SIZE[1]):
+            raise Failure(f"the till's window is not whole on the {screen_width}x{screen_height}"
+                          f" screen at its size: {window}")
+        self.window = window
+        shot = self.desktop.screenshot(os.path.join(
+            artifacts, f"window_manager_{self.desktop.name}_{self.platform}.png"))
+        self.report.append(f"window {window}, focus in the title box; screenshot {shot}")
+
+    def ring_up(self):
+        self.desktop.keys(*TITLE, "alt+n", "alt+d", "Return")
+        self.wait(lambda: self.amounts() == AMOUNTS,
+                  f"the amounts are {self.amounts()}, not {AMOUNTS}, after {TITLE!r}, "
+                  "New Release, DVD and Enter")
+        self.report.append(f"keys {TITLE!r} Alt+N Alt+D Enter: amounts {self.amounts()}")
+
+    def box_over_till(self, keys, what, expected_text):
+        """Opens a box by keys; checks it over the till, active and modal,
+        answers it with Enter and checks the focus back in the title box."""
+        self.desktop.keys(*keys)
+        box = self.wait(lambda: (b := self.boxes()) and b[0].active and b[0],
+                        f"the {what} box did not come up active")
+        text = self.wait(self.box_text, f"the {what} box is not on the accessibility bus")
+        if not all(line in text for line in expected_text):
+            raise Failure(f"the {what} box says {text!r}, not {expected_text}")
+        bx, by, bw, bh = box.frame
+        cx, cy = bx + bw // 2, by + bh // 2
+        tx, ty, tw, th = self.till_window().frame
+        placement = ("over the till" if tx <= cx <= tx + tw and ty <= cy <= ty + th else
+                     f"away from the till (its centre {cx},{cy})")
+        elsewhere = ELSEWHERE.get((self.desktop.name, self.platform))
+        if placement != "over the till":
+            if not elsewhere:
+                raise Failure(f"the {what} box is {placement}: {box}; the till "
+                              f"{self.till_window()}")
+            print(f"NOTE: {elsewhere}: the {what} box is {placement}: {box}")
+        # The till behind the box takes no keys.
+        before = self.title_text()
+        self.desktop.activate(self.till_window())
+        self.desktop.keys("x")
+        self.wait(lambda: (b := self.boxes()) and b[0].active,
+                  f"the {what} box did not stay in front, active, once the till was activated")
+        if self.title_text() != before:
+            raise Failure(f"the till took a key behind the {what} box: the title box "
+                          f"holds {self.title_text()!r}")
+        self.desktop.keys("Return")
+        self.wait(lambda: not self.boxes(), f"the {what} box did not close on Enter")
+        self.wait(self.focus_in_title_box, f"the focus is not back in the title box after the "
+                  f"{what} box")
+        self.report.append(f"{what} box {box} {placement}, modal, Enter answers it, focus back"
+                           " in the title box")
+
+    def minimised_box(self):
+        """The Yes/No box minimised: the till activated brings it back."""
+        self.desktop.keys(*TITLE, "alt+d", "Return")
+        self.wait(lambda: self.amounts().get("Unit Price") == "$2.50", "the second item was "
+                  "not priced")
+        self.desktop.keys("alt+o")
+        box = self.wait(lambda: (b := self.boxes()) and b[0].active and b[0],
+                        "the Yes/No box did not come up active")
+        self.desktop.minimize(box)
+        # The till, which the compositor activates next, may bring the box
+        # back at once.
+        minimised = self.desktop.windows()
+        # The clerk turns to the till and types.
+        self.desktop.activate(self.till_window())
+        self.desktop.keys("x")
+        back = self.wait(lambda: (b := self.boxes()) and not b[0].minimized and b[0].active
+                         and b[0], "the minimised Yes/No box did not come back, active, when "
+                         "the till was activated and a key typed (the till is frozen behind it)")
+        self.desktop.keys("Return")
+        self.wait(lambda: not self.boxes(), "the Yes/No box did not close on Enter")
+        self.wait(self.focus_in_title_box, "the focus is not back in the title box")
+        self.desktop.keys("b")
+        self.wait(lambda: self.title_text() == "b", f"the till takes no keys after the box: "
+                  f"its title box holds {self.title_text()!r}")
+        self.report.append(f"Yes/No box minimised (then {minimised}), the till activated and "
+                           f"'x' typed: the box back ({back}), Enter answers it, the till takes"
+                           " keys")
+
+
+def run(till_path, desktop_name, platform, fake_keys, artifacts):
+    if desktop_name not in harness.DESKTOPS or platform not in ("xcb", "wayland") or \
+            (desktop_name == "openbox" and platform != "xcb"):
+        print(f"FAIL: no desktop {desktop_name} with platform {platform}")
+        return 1
+    kind = harness.DESKTOPS[desktop_name]
+    missing = harness.missing_tools(kind.tools, accessibility=True)
+    if missing:
+        return harness.cannot_run(f"{desktop_name}: not installed: {', '.join(missing)}")
+    desktop = kind(os.path.abspath(fake_keys), accessibility=True) if kind is \
+        harness.KWinDesktop else kind(accessibility=True)
+    report = []
+    try:
+        with desktop:
+            pyatspi = load_pyatspi(desktop)
+            till = desktop.start("quennet", [till_path], desktop.platform_env(
+                platform, LC_ALL="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+            clerk = Clerk(desktop, pyatspi, till, platform, report)
+            clerk.window_up(artifacts)
+            clerk.ring_up()
+            clerk.box_over_till(["alt+o"], "Yes/No", ["Yes For Next Customer."])
+            clerk.box_over_till(["alt+s"], "Summary", SUMMARY_LINES)
+            clerk.minimised_box()
+    except Failure as failure:
+        print(f"FAIL ({desktop_name}, {platform}): {failure}")
+        for line in report:
+            print(f"  passed: {line}")
+        return 1
+    print(f"PASS ({desktop_name}, {platform}):")
+    for line in report:
+        print(f"  {line}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(run, arguments=("PATH/TO/quennet", "DESKTOP", "PLATFORM",
+                                  "PATH/TO/fake_keys", "ARTIFACT_DIR"), accessibility=True,
+                  window_manager=False))
