@@ -8,8 +8,10 @@
 // window takes no input at all (SwallowWhileHandlerRuns), and the window
 // activated, or a key or click reaching it, brings the box back to the front
 // with the focus (BringBoxBack): a box the clerk hid or minimised would
-// otherwise leave a window that looks active and takes nothing. Message boxes
-// and menus are windows of their own and are not watched.
+// otherwise leave a window that looks active and takes nothing. (Qt drops the
+// keys and clicks for a window behind a modal box before any event filter
+// sees them; its activation still comes.) Message boxes and menus are windows
+// of their own and are not watched.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
@@ -111,10 +113,6 @@ bool Form1::SwallowWhileHandlerRuns(QEvent* event) {
     if (!handlerRunning_)
         return false;
     switch (event->type()) {
-        // Qt drops the keys and clicks for a window behind a modal box
-        // before any reach it, but offers each key as a shortcut to the
-        // focused control first.
-        case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
             BringBoxBack();
