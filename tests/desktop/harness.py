@@ -411,8 +411,8 @@ def stopped_by_signals():
 # the session bus starts, so that nothing (the AT-SPI bus's address in
 # ~/.cache/at-spi among it) is shared with another session. Both offer the
 # same operations to a test: windows() as the compositor lists them,
-# minimize() and activate() of one, keys() typed into the focused window and
-# screenshot() of the whole screen.
+# minimize() and activate() of one, keys() typed into the focused window,
+# click() at a point of the screen and screenshot() of the whole screen.
 
 CLONE_NEWNS = 0x00020000
 CLONE_NEWNET = 0x40000000
@@ -428,6 +428,7 @@ GNOME_TOOLS = {"gnome-shell": "gnome-shell", "Xwayland": "xwayland", "xprop": "x
 # Keys as the tests name them (xdotool's names), as X keysyms for mutter.
 KEYSYMS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "space": 0x20,
            "alt": 0xffe9, "shift": 0xffe1, "ctrl": 0xffe3}
+BTN_LEFT = 0x110
 _private_namespace = []
 
 
@@ -583,6 +584,10 @@ class WaylandDesktop(Desktop):
     def keys(self, *keys):
         raise NotImplementedError
 
+    def click(self, x, y):
+        """A click of the left button at x, y of the screen."""
+        raise NotImplementedError
+
     def screenshot(self, path):
         raise NotImplementedError
 
@@ -714,6 +719,9 @@ class KWinDesktop(WaylandDesktop):
             raise Failure(f"fake_keys {' '.join(keys)}: status {result.returncode}: "
                           f"{result.stderr.strip()}")
 
+    def click(self, x, y):
+        self.keys(f"click:{x},{y}")
+
     def screenshot(self, path):
         import dbus
         read_end, write_end = os.pipe()
@@ -783,8 +791,9 @@ class GnomeDesktop(WaylandDesktop):
                 return False
 
         self.wait_for(started, "GNOME Shell did not finish starting", "gnome", STARTUP_TIMEOUT)
-        # The shell starts in the overview, over every window.
-        self.eval("Main.overview.hide(); true")
+        # The shell starts in the overview, over every window; its banners
+        # (no screen lock, a privileged user) would cover the top of the screen.
+        self.eval("Main.messageTray.bannerBlocked = true; Main.overview.hide(); true")
         self.wait_for(lambda: self.eval("Main.overview.visible") == "false",
                       "GNOME Shell's overview stayed open", "gnome", STARTUP_TIMEOUT)
         self._start_remote_desktop()
@@ -820,6 +829,8 @@ class GnomeDesktop(WaylandDesktop):
             "org.gnome.Mutter.RemoteDesktop", path, introspect=False),
             "org.gnome.Mutter.RemoteDesktop.Session")
         self.remote.Start()
+        # mutter drops the first key of a new session's keyboard.
+        self.keys("shift")
 
     WINDOW_FIELDS = (
         "global.get_window_actors().map(a => a.meta_window).map(w => { const r ="
@@ -865,6 +876,19 @@ class GnomeDesktop(WaylandDesktop):
                 self.remote.NotifyKeyboardKeysym(sym, True, signature="ub")
             for sym in reversed(syms):
                 self.remote.NotifyKeyboardKeysym(sym, False, signature="ub")
+
+    def click(self, x, y):
+        # Without a screen cast stream mutter moves the pointer only by
+        # relative motion, from where it is.
+        def pointer():
+            return json_loads(self.eval("global.get_pointer().slice(0, 2)"))
+
+        px, py = pointer()
+        self.remote.NotifyPointerMotionRelative(float(x - px), float(y - py), signature="dd")
+        self.wait_for(lambda: pointer() == [x, y], f"the pointer did not move to {x},{y}",
+                      "gnome", STARTUP_TIMEOUT)
+        for pressed in (True, False):
+            self.remote.NotifyPointerButton(BTN_LEFT, pressed, signature="ib")
 
     def screenshot(self, path):
         import dbus
@@ -931,6 +955,9 @@ class OpenboxDesktop(Desktop):
         result = self.run(["xdotool", "key", "--delay", "20", *keys], timeout=30)
         if result.returncode != 0:
             raise Failure(f"xdotool key {' '.join(keys)}: {result.stderr.strip()}")
+
+    def click(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
 
     def screenshot(self, path):
         result = self.run(["import", "-window", "root", path], timeout=60)

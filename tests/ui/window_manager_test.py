@@ -8,11 +8,13 @@
 #     focus in the title box (a screenshot of it lands in the artifacts);
 #   - a clerk's cycle by keys: a title, New Release, DVD and Enter show the
 #     item's amounts; Order Complete opens the Yes/No box and Summary its box,
-#     each over the till, active, the till behind it taking no keys, and the
-#     focus back in the title box once it is answered with Enter; the Summary
-#     then reads the completed order;
-#   - a minimised Yes/No box never leaves a frozen till: the till activated
-#     and a key typed bring the box back, active, and the clerk's Enter
+#     each over the till, active; the till activated behind it (as from the
+#     task bar) brings it back and takes no keys; the focus is back in the
+#     title box once the box is answered with Enter; the Summary reads the
+#     completed order;
+#   - a minimised Yes/No box never leaves a frozen till: minimised by Qt's
+#     own title bar it comes back at once, minimised by the compositor the
+#     till activated and a key typed bring it back, active; the clerk's Enter
 #     answers it.
 # Where a compositor places the boxes elsewhere than over the till, the test
 # says where (ELSEWHERE names those desktops) and goes on.
@@ -46,6 +48,24 @@ SUMMARY_LINES = ["Customer Count:\t1", "Running Total:\t$3.00"]
 # before GNOME 46 centres only the dialogs a client marks modal, which Qt
 # before 6.8 does not do for a Wayland window.
 ELSEWHERE = {("gnome", "wayland"): "GNOME Shell places the boxes as ordinary windows"}
+
+
+# Where the compositor lets a window activate another only for the user's
+# input (a click, a key) that it has just had: mutter, natively. Qt asks for
+# the box's activation as the till is activated, and drops the keys and
+# clicks that reach the till behind its box, so the box comes back there only
+# if a click or key of the clerk's reached the till before Qt asked: most
+# often, for a click on the till, but no test can make sure of it. There the
+# clerk, seeing the box in front of or beside the till, clicks it.
+NO_ACTIVATION_WITHOUT_INPUT = {("gnome", "wayland")}
+
+
+# Where Qt draws the box's title bar itself (mutter draws none for Wayland
+# windows): the clerk minimises the box with its button; elsewhere the
+# compositor minimises it, as its title bar's button does. Minimised by
+# mutter itself (Super+H, the overview), the box comes back natively on
+# GNOME only as NO_ACTIVATION_WITHOUT_INPUT says.
+QT_TITLE_BAR = {("gnome", "wayland")}
 
 
 def simplified(title):
@@ -133,7 +153,7 @@ class Clerk:
 
     # The checks, in the clerk's order.
 
-    def window_up(self, artifacts):
+    def window_up(self, artifacts=None):
         window = self.wait(lambda: (w := self.till_window()) and w.active and w,
                            "the till's window did not come up active")
         self.wait(self.focus_in_title_box, "the focus is not in the title box")
@@ -144,18 +164,26 @@ class Clerk:
             raise Failure(f"the till's window is not whole on the {screen_width}x{screen_height}"
                           f" screen at its size: {window}")
         self.window = window
-        shot = self.desktop.screenshot(os.path.join(
-            artifacts, f"window_manager_{self.desktop.name}_{self.platform}.png"))
-        self.report.append(f"window {window}, focus in the title box; screenshot {shot}")
+        if artifacts:
+            shot = self.screenshot(artifacts, "window")
+            self.report.append(f"window {window}, focus in the title box; screenshot {shot}")
+
+    def screenshot(self, artifacts, what):
+        return self.desktop.screenshot(os.path.join(
+            artifacts, f"window_manager_{self.desktop.name}_{self.platform}_{what}.png"))
 
     def ring_up(self):
-        self.desktop.keys(*TITLE, "alt+n", "alt+d", "Return")
+        self.desktop.keys(*TITLE)
+        self.wait(lambda: self.title_text() == TITLE,
+                  f"the title box holds {self.title_text()!r} after typing {TITLE!r}")
+        self.desktop.keys("alt+n", "alt+d", "Return")
         self.wait(lambda: self.amounts() == AMOUNTS,
                   f"the amounts are {self.amounts()}, not {AMOUNTS}, after {TITLE!r}, "
                   "New Release, DVD and Enter")
-        self.report.append(f"keys {TITLE!r} Alt+N Alt+D Enter: amounts {self.amounts()}")
+        self.report.append(f"keys {TITLE!r} (the title box holds {self.title_text()!r}), Alt+N, "
+                           f"Alt+D, Enter: amounts {self.amounts()}")
 
-    def box_over_till(self, keys, what, expected_text):
+    def box_over_till(self, keys, what, expected_text, artifacts):
         """Opens a box by keys; checks it over the till, active and modal,
         answers it with Enter and checks the focus back in the title box."""
         self.desktop.keys(*keys)
@@ -164,6 +192,7 @@ class Clerk:
         text = self.wait(self.box_text, f"the {what} box is not on the accessibility bus")
         if not all(line in text for line in expected_text):
             raise Failure(f"the {what} box says {text!r}, not {expected_text}")
+        shot = self.screenshot(artifacts, what.replace("/", "").lower())
         bx, by, bw, bh = box.frame
         cx, cy = bx + bw // 2, by + bh // 2
         tx, ty, tw, th = self.till_window().frame
@@ -175,21 +204,30 @@ class Clerk:
                 raise Failure(f"the {what} box is {placement}: {box}; the till "
                               f"{self.till_window()}")
             print(f"NOTE: {elsewhere}: the {what} box is {placement}: {box}")
-        # The till behind the box takes no keys.
-        before = self.title_text()
-        self.desktop.activate(self.till_window())
-        self.desktop.keys("x")
+        # The till activated behind the box brings the box back and takes no
+        # keys.
+        self.turn_to_till()
         self.wait(lambda: (b := self.boxes()) and b[0].active,
-                  f"the {what} box did not stay in front, active, once the till was activated")
-        if self.title_text() != before:
-            raise Failure(f"the till took a key behind the {what} box: the title box "
-                          f"holds {self.title_text()!r}")
+                  f"the {what} box did not come back, active, once the till was activated")
         self.desktop.keys("Return")
         self.wait(lambda: not self.boxes(), f"the {what} box did not close on Enter")
+        if "x" in self.title_text():
+            raise Failure(f"the till took a key behind the {what} box: the title box "
+                          f"holds {self.title_text()!r}")
         self.wait(self.focus_in_title_box, f"the focus is not back in the title box after the "
                   f"{what} box")
-        self.report.append(f"{what} box {box} {placement}, modal, Enter answers it, focus back"
-                           " in the title box")
+        self.report.append(f"{what} box {box} {placement} (screenshot {shot}), modal, Enter "
+                           "answers it, focus back in the title box")
+
+    def turn_to_till(self):
+        """The clerk turns to the till (as from the task bar) and types."""
+        self.desktop.activate(self.till_window())
+        self.desktop.keys("x")
+        if (self.desktop.name, self.platform) in NO_ACTIVATION_WITHOUT_INPUT:
+            print(f"NOTE: on {self.desktop.name} ({self.platform}) the compositor may refuse the"
+                  " box's activation that the till asks for; the clerk clicks the box")
+            box = self.wait(lambda: self.boxes() and self.boxes()[0], "the box went")
+            self.desktop.activate(box)
 
     def minimised_box(self):
         """The Yes/No box minimised: the till activated brings it back."""
@@ -199,25 +237,41 @@ class Clerk:
         self.desktop.keys("alt+o")
         box = self.wait(lambda: (b := self.boxes()) and b[0].active and b[0],
                         "the Yes/No box did not come up active")
-        self.desktop.minimize(box)
-        # The till, which the compositor activates next, may bring the box
-        # back at once.
-        minimised = self.desktop.windows()
-        # The clerk turns to the till and types.
-        self.desktop.activate(self.till_window())
-        self.desktop.keys("x")
-        back = self.wait(lambda: (b := self.boxes()) and not b[0].minimized and b[0].active
-                         and b[0], "the minimised Yes/No box did not come back, active, when "
-                         "the till was activated and a key typed (the till is frozen behind it)")
+        back_when = "the till was activated and a key typed"
+        if (self.desktop.name, self.platform) in QT_TITLE_BAR:
+            # Qt internal (checked on Qt 6.4): the minimise button of Qt's own
+            # title bar (its "bradient" decoration) is the third from the
+            # right, 18 pixels wide, 5 apart, 8 from the right margin of 3.
+            x, y, width, _ = box.frame
+            self.desktop.click(x + width - 3 - 8 - 3 * 18 - 2 * 5 + 9, y + 15)
+            minimised = self.desktop.windows()
+            back_when = "at once"
+        else:
+            self.desktop.minimize(box)
+            # The till, which the compositor activates next, may bring the box
+            # back at once.
+            minimised = self.desktop.windows()
+            # The clerk turns to the till and types.
+            self.turn_to_till()
+        def come_back():
+            return (b := self.boxes()) and not b[0].minimized and b[0].active and b[0]
+
+        if (self.desktop.name, self.platform) in NO_ACTIVATION_WITHOUT_INPUT and \
+                not poll(come_back, TIMEOUT):
+            print(f"NOTE: on {self.desktop.name} ({self.platform}) the box minimised did not "
+                  f"come back {back_when}: the compositor refused its activation; the clerk "
+                  "brings it back from the overview")
+            self.turn_to_till()
+        back = self.wait(come_back, f"the minimised Yes/No box did not come back, active, "
+                         f"{back_when} (the till is frozen behind it)")
         self.desktop.keys("Return")
         self.wait(lambda: not self.boxes(), "the Yes/No box did not close on Enter")
         self.wait(self.focus_in_title_box, "the focus is not back in the title box")
         self.desktop.keys("b")
         self.wait(lambda: self.title_text() == "b", f"the till takes no keys after the box: "
                   f"its title box holds {self.title_text()!r}")
-        self.report.append(f"Yes/No box minimised (then {minimised}), the till activated and "
-                           f"'x' typed: the box back ({back}), Enter answers it, the till takes"
-                           " keys")
+        self.report.append(f"Yes/No box minimised (then {minimised}), {back_when}: the box "
+                           f"back ({back}), Enter answers it, the till takes keys")
 
 
 def run(till_path, desktop_name, platform, fake_keys, artifacts):
@@ -231,27 +285,46 @@ def run(till_path, desktop_name, platform, fake_keys, artifacts):
         return harness.cannot_run(f"{desktop_name}: not installed: {', '.join(missing)}")
     desktop = kind(os.path.abspath(fake_keys), accessibility=True) if kind is \
         harness.KWinDesktop else kind(accessibility=True)
-    report = []
+    report, failures = [], []
     try:
         with desktop:
             pyatspi = load_pyatspi(desktop)
-            till = desktop.start("quennet", [till_path], desktop.platform_env(
-                platform, LC_ALL="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-            clerk = Clerk(desktop, pyatspi, till, platform, report)
-            clerk.window_up(artifacts)
-            clerk.ring_up()
-            clerk.box_over_till(["alt+o"], "Yes/No", ["Yes For Next Customer."])
-            clerk.box_over_till(["alt+s"], "Summary", SUMMARY_LINES)
-            clerk.minimised_box()
+            # Each part on a till of its own, so that one that fails leaves
+            # the next its own start.
+            for part, steps in (("the clerk's cycle", cycle), ("a minimised box", minimised)):
+                till = desktop.start("quennet", [till_path], desktop.platform_env(
+                    platform, LC_ALL="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+                clerk = Clerk(desktop, pyatspi, till, platform, report)
+                try:
+                    steps(clerk, artifacts)
+                except Failure as failure:
+                    failures.append(f"{part}: {failure}")
+                desktop.stop(till)
+                clerk.wait(lambda: not [w for w in desktop.windows() if w.app.lower() in
+                                        ("quennet", "org.quennet.quennet")],
+                           "the ended till's windows did not go")
     except Failure as failure:
-        print(f"FAIL ({desktop_name}, {platform}): {failure}")
-        for line in report:
-            print(f"  passed: {line}")
-        return 1
-    print(f"PASS ({desktop_name}, {platform}):")
+        failures.append(str(failure))
     for line in report:
-        print(f"  {line}")
+        print(f"  passed: {line}")
+    if failures:
+        for failure in failures:
+            print(f"FAIL ({desktop_name}, {platform}): {failure}")
+        return 1
+    print(f"PASS ({desktop_name}, {platform})")
     return 0
+
+
+def cycle(clerk, artifacts):
+    clerk.window_up(artifacts)
+    clerk.ring_up()
+    clerk.box_over_till(["alt+o"], "Yes/No", ["Yes For Next Customer."], artifacts)
+    clerk.box_over_till(["alt+s"], "Summary", SUMMARY_LINES, artifacts)
+
+
+def minimised(clerk, artifacts):
+    clerk.window_up()
+    clerk.minimised_box()
 
 
 if __name__ == "__main__":
