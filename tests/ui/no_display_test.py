@@ -1,17 +1,24 @@
 #!/usr/bin/python3
 # The till started where it has no display: no DISPLAY or WAYLAND_DISPLAY,
-# an X display that no server holds, an empty and an unknown
-# QT_QPA_PLATFORM, and Wayland with no compositor. Each time it must write
-# one line to standard error that names what it tried (DISPLAY,
-# WAYLAND_DISPLAY, QT_QPA_PLATFORM) and gives no advice to reinstall, write
-# nothing on standard output, exit with status 1 (not end on a signal), and
-# leave no core file, with core files allowed, in its working directory.
+# an X display that no server holds, an empty QT_QPA_PLATFORM, and Wayland
+# with no compositor. Each time it must write one line to standard error that
+# names what it tried (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM) and gives no
+# advice to reinstall, write nothing on standard output, exit with status 1
+# (not end on a signal), and leave no core file, with core files allowed, in
+# its working directory.
+#
+# The same, with its own exact line, where the till would show no window: a
+# platform other than X11 and Wayland (named by QT_QPA_PLATFORM or -platform,
+# alone or in a list), and a scale factor that is not a number from 0.5 to 16.
+# And --help and --version, which must answer on standard output with status
+# 0 and open no display.
 #
 # Usage: /usr/bin/python3 no_display_test.py PATH/TO/quennet
 #
 # Exit status: 0 passed, 1 failed.
 
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -23,8 +30,34 @@ CASES = [
     ("no DISPLAY, no WAYLAND_DISPLAY", {}),
     (f"DISPLAY={NO_SERVER}", {"DISPLAY": NO_SERVER}),
     ("QT_QPA_PLATFORM empty", {"QT_QPA_PLATFORM": "", "DISPLAY": NO_SERVER}),
-    ("QT_QPA_PLATFORM unknown", {"QT_QPA_PLATFORM": "nosuchplatform"}),
     ("QT_QPA_PLATFORM=wayland, no compositor", {"QT_QPA_PLATFORM": "wayland"}),
+    # Options after the platform's name are the platform's own.
+    ("QT_QPA_PLATFORM=xcb with an option", {"QT_QPA_PLATFORM": "xcb:nodbus", "DISPLAY": NO_SERVER}),
+]
+# After "--", --help is no longer the till's option.
+AFTER_END_OF_OPTIONS = ("-- --help", ["--", "--help"])
+NO_WINDOW = " shows no window on a screen; the till runs on X11 (xcb) or Wayland (wayland)\n"
+NOT_A_SCALE = (" is not a scale the window can be shown at; give a number from 0.5 to 16, "
+               "such as 1.5\n")
+# Name, environment, arguments, and the exact standard error.
+REFUSED = [
+    *((f"QT_QPA_PLATFORM={platform}", {"QT_QPA_PLATFORM": platform, "DISPLAY": NO_SERVER}, [],
+       f'quennet: QT_QPA_PLATFORM="{platform}"' + NO_WINDOW)
+      for platform in ("offscreen", "minimal", "vnc", "linuxfb", "wayland;offscreen",
+                       "nosuchplatform")),
+    ("-platform offscreen", {"QT_QPA_PLATFORM": "xcb"}, ["-platform", "offscreen"],
+     'quennet: -platform "offscreen"' + NO_WINDOW),
+    *((f"QT_SCALE_FACTOR={scale}", {"QT_SCALE_FACTOR": scale, "DISPLAY": NO_SERVER}, [],
+       f'quennet: QT_SCALE_FACTOR="{scale}"' + NOT_A_SCALE)
+      for scale in ("0", "nan", "inf", "1e308", "-1", "abc", "0.49", "16.5")),
+]
+VERSION = re.compile(r"quennet [0-9]+(\.[0-9]+)+\n")
+# Name, arguments, and a test of standard output.
+ANSWERED = [
+    ("--help", ["--help"], lambda out: out.startswith("Usage: quennet ") and out.endswith("\n")),
+    ("--help after a Qt option", ["-display", NO_SERVER, "--help"],
+     lambda out: out.startswith("Usage: quennet ")),
+    ("--version", ["--version"], VERSION.fullmatch),
 ]
 
 
@@ -36,37 +69,79 @@ def allow_core_files():
     resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
 
-def run_case(till, name, settings):
+def run_till(till, settings, args, judge):
+    """Runs the till with `settings` in a directory of its own; judge(done,
+    env) lists what is wrong with how it ended. Returns that list, core files
+    included, and what it said."""
     workdir = tempfile.mkdtemp(prefix="quennet-no-display-")
     try:
         env = {key: value for key, value in os.environ.items()
-               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY",
+                              "QT_SCALE_FACTOR")}
         # Wayland looks for its compositor's socket here, and finds none.
         env.update(XDG_RUNTIME_DIR=workdir, **settings)
-        done = subprocess.run([till], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
+        done = subprocess.run([till, *args], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=60,
                               preexec_fn=allow_core_files)
-        lines = done.stderr.splitlines()
-        problems = []
-        if done.returncode != 1:
-            problems.append(f"exit status {done.returncode}, not 1")
-        if len(lines) != 1:
-            problems.append(f"{len(lines)} lines on standard error, not one")
-        if done.stdout:
-            problems.append(f"standard output {done.stdout!r}")
-        line = lines[0] if lines else ""
-        for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
-            if described(env, variable) not in line:
-                problems.append(f"the line does not say {described(env, variable)}")
-        if "einstall" in done.stderr:
-            problems.append("it advises reinstalling")
+        problems = judge(done, env)
         cores = [entry for entry in os.listdir(workdir) if entry.startswith("core")]
         if cores:
             problems.append(f"core files {cores}")
-        said = f"status {done.returncode}: {done.stderr.strip()!r}"
-        return not problems, f"{name}: {said}" + "".join(f"\n    {p}" for p in problems)
+        return problems, f"status {done.returncode}: {(done.stderr or done.stdout).strip()!r}"
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
+
+
+def report(name, problems, said):
+    return not problems, f"{name}: {said}" + "".join(f"\n    {p}" for p in problems)
+
+
+def no_display(done, env):
+    lines = done.stderr.splitlines()
+    problems = []
+    if done.returncode != 1:
+        problems.append(f"exit status {done.returncode}, not 1")
+    if len(lines) != 1:
+        problems.append(f"{len(lines)} lines on standard error, not one")
+    if done.stdout:
+        problems.append(f"standard output {done.stdout!r}")
+    line = lines[0] if lines else ""
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+        if described(env, variable) not in line:
+            problems.append(f"the line does not say {described(env, variable)}")
+    if "einstall" in done.stderr:
+        problems.append("it advises reinstalling")
+    return problems
+
+
+def exactly(expected):
+    def judge(done, _):
+        problems = []
+        if done.returncode != 1:
+            problems.append(f"exit status {done.returncode}, not 1")
+        if done.stderr != expected:
+            problems.append(f"standard error {done.stderr!r}, not {expected!r}")
+        if done.stdout:
+            problems.append(f"standard output {done.stdout!r}")
+        return problems
+    return judge
+
+
+def answered(test):
+    def judge(done, _):
+        problems = []
+        if done.returncode != 0:
+            problems.append(f"exit status {done.returncode}, not 0")
+        if done.stderr:
+            problems.append(f"standard error {done.stderr!r}")
+        if not test(done.stdout):
+            problems.append(f"standard output {done.stdout!r}")
+        return problems
+    return judge
+
+
+def run_case(till, name, settings):
+    return report(name, *run_till(till, settings, [], no_display))
 
 
 def main(argv):
@@ -78,8 +153,14 @@ def main(argv):
         print(f"FAIL: an X server holds display {NO_SERVER}, which the test needs free")
         return 1
     results = [run_case(till, name, settings) for name, settings in CASES]
-    for passed, report in results:
-        print(("PASS: " if passed else "FAIL: ") + report)
+    name, args = AFTER_END_OF_OPTIONS
+    results.append(report(name, *run_till(till, {}, args, no_display)))
+    results += [report(name, *run_till(till, settings, args, exactly(expected)))
+                for name, settings, args, expected in REFUSED]
+    results += [report(name, *run_till(till, {}, args, answered(test)))
+                for name, args, test in ANSWERED]
+    for passed, said in results:
+        print(("PASS: " if passed else "FAIL: ") + said)
     return 0 if all(passed for passed, _ in results) else 1
 
 

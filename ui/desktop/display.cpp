@@ -1,14 +1,17 @@
 #include "ui/desktop/display.h"
 
+#include <QScreen>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quennet {
 namespace {
 
 constexpr int kNoDisplayExitStatus = 1;
 
-QByteArray Described(const char* name) {
+QByteArray VariableAsTried(const char* name) {
     if (!qEnvironmentVariableIsSet(name))
         return QByteArray(name) + " unset";
     return QByteArray(name) + "=\"" + qgetenv(name) + '"';
@@ -16,9 +19,15 @@ QByteArray Described(const char* name) {
 
 // The line written when no display can be opened.
 QByteArray NoDisplayLine() {
-    return "quennet: no display to show the window on (tried " + Described("DISPLAY") + ", " +
-           Described("WAYLAND_DISPLAY") + ", " + Described("QT_QPA_PLATFORM") +
+    return "quennet: no display to show the window on (tried " + VariableAsTried("DISPLAY") + ", " +
+           VariableAsTried("WAYLAND_DISPLAY") + ", " + VariableAsTried("QT_QPA_PLATFORM") +
            "); start the till inside a desktop session\n";
+}
+
+[[noreturn]] void EndWith(const QByteArray& line) {
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(kNoDisplayExitStatus);
 }
 
 // In force while the platform comes up. Qt's information and warnings then
@@ -29,9 +38,7 @@ QByteArray NoDisplayLine() {
 void WhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     switch (type) {
         case QtFatalMsg:
-            std::fputs(NoDisplayLine().constData(), stderr);
-            std::fflush(stderr);
-            std::_Exit(kNoDisplayExitStatus);
+            EndWith(NoDisplayLine());
         case QtDebugMsg:
             std::fputs(qPrintable(qFormatLogMessage(type, context, message) + u'\n'), stderr);
             break;
@@ -42,12 +49,82 @@ void WhileOpening(QtMsgType type, const QMessageLogContext& context, const QStri
     }
 }
 
+// Whether a platform plugin shows its windows to a person: X11's, and
+// Wayland's in each of its flavours (wayland-egl, ...).
+bool ShowsWindows(const QByteArray& platform) {
+    return platform == "xcb" || platform.startsWith("wayland");
+}
+
+// The platforms Qt will try, as the command line (-platform) or else
+// QT_QPA_PLATFORM name them: a list split at semicolons, each name with its
+// options after a colon. Empty where neither names one, and Qt picks the
+// session's own.
+QList<QByteArray> NamedPlatforms(int argc, char** argv, QByteArray& namedBy) {
+    QByteArray named;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            named = argv[i + 1];
+            namedBy = QByteArray(argv[i]) + " \"" + named + '"';
+        }
+    }
+    if (namedBy.isEmpty()) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            return {};
+        named = qgetenv("QT_QPA_PLATFORM");
+        namedBy = VariableAsTried("QT_QPA_PLATFORM");
+    }
+    QList<QByteArray> platforms;
+    for (const QByteArray& entry : named.split(';')) {
+        const qsizetype options = entry.indexOf(':');
+        const QByteArray platform = (options < 0 ? entry : entry.left(options)).trimmed();
+        if (!platform.isEmpty())
+            platforms.append(platform);
+    }
+    return platforms;
+}
+
+QByteArray NoWindowLine(const QByteArray& what) {
+    return "quennet: " + what +
+           " shows no window on a screen; the till runs on X11 (xcb) or Wayland (wayland)\n";
+}
+
+// Refuses, before Qt loads anything, a platform that shows no window (vnc
+// would already listen on the network) and a scale factor that is not a
+// number in the till's range.
+void RefuseInvisibleTill(int argc, char** argv) {
+    QByteArray namedBy;
+    for (const QByteArray& platform : NamedPlatforms(argc, argv, namedBy)) {
+        if (!ShowsWindows(platform))
+            EndWith(NoWindowLine(namedBy));
+    }
+    // Empty counts as unset, as Qt reads it.
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR").trimmed();
+    if (scale.isEmpty())
+        return;
+    bool number = false;
+    const double factor = scale.toDouble(&number);
+    if (!number || !std::isfinite(factor) || factor < kSmallestScaleFactor ||
+        factor > kLargestScaleFactor) {
+        EndWith("quennet: " + VariableAsTried("QT_SCALE_FACTOR") +
+                " is not a scale the window can be shown at; give a number from " +
+                QByteArray::number(kSmallestScaleFactor) + " to " +
+                QByteArray::number(kLargestScaleFactor) + ", such as 1.5\n");
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+    RefuseInvisibleTill(argc, argv);
     const QtMessageHandler previous = qInstallMessageHandler(WhileOpening);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    // The platform Qt chose where nothing named one.
+    const QByteArray platform = QGuiApplication::platformName().toUtf8();
+    if (!ShowsWindows(platform))
+        EndWith(NoWindowLine("the platform \"" + platform + '"'));
+    if (!QGuiApplication::primaryScreen())
+        EndWith("quennet: the platform \"" + platform + "\" has no screen to show the window on\n");
     return application;
 }
 
