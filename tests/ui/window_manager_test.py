@@ -12,6 +12,11 @@
 #     task bar) brings it back and takes no keys; the focus is back in the
 #     title box once the box is answered with Enter; the Summary reads the
 #     completed order;
+#   - one till per session (not on openbox, which single_till_test covers): a
+#     second start, native, brings a minimised till back (natively on GNOME,
+#     where the shell may refuse it, it says the till is ready; natively on
+#     KWin, which a start with no launcher's token cannot ask, not checked),
+#     and a start of the other platform opens no till of its own;
 #   - a minimised Yes/No box never leaves a frozen till: minimised by Qt's
 #     own title bar it comes back at once, minimised by the compositor the
 #     till activated and a key typed bring it back, active; the clerk's Enter
@@ -27,6 +32,7 @@
 # missing (run by hand only; under CTest that is a failure).
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
@@ -291,7 +297,10 @@ def run(till_path, desktop_name, platform, fake_keys, artifacts):
             pyatspi = load_pyatspi(desktop)
             # Each part on a till of its own, so that one that fails leaves
             # the next its own start.
-            for part, steps in (("the clerk's cycle", cycle), ("a minimised box", minimised)):
+            parts = [("the clerk's cycle", cycle), ("a minimised box", minimised)]
+            if desktop_name != "openbox":
+                parts.append(("one till", lambda clerk, _: one_till(clerk, till_path)))
+            for part, steps in parts:
                 till = desktop.start("quennet", [till_path], desktop.platform_env(
                     platform, LC_ALL="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
                 clerk = Clerk(desktop, pyatspi, till, platform, report)
@@ -313,6 +322,66 @@ def run(till_path, desktop_name, platform, fake_keys, artifacts):
         return 1
     print(f"PASS ({desktop_name}, {platform})")
     return 0
+
+
+def one_till(clerk, till_path):
+    """One till per session, whichever platform a start uses: a second start
+    natively brings a minimised till back (GNOME may only tell the clerk
+    that it is ready), a start of the other platform opens no till of its
+    own."""
+    desktop, platform = clerk.desktop, clerk.platform
+    till = clerk.wait(lambda: (w := clerk.till_window()) and w.active and w,
+                      "the till's window did not come up active")
+    desktop.minimize(till)
+    clerk.wait(lambda: clerk.till_window().minimized, "the compositor did not minimise the till")
+    env = desktop.platform_env("wayland")
+    if desktop.name == "gnome":
+        # The token GNOME Shell's launcher gives a program it starts.
+        env["XDG_ACTIVATION_TOKEN"] = harness.json_loads(desktop.eval(
+            "global.create_app_launch_context(0, -1).get_startup_notify_id("
+            "Gio.AppInfo.create_from_commandline('quennet', null, 0), [])"))
+    second = desktop.start("second", [till_path], env)
+    try:
+        status = second.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"a second start still runs after {TIMEOUT:g} s"
+                      + desktop.log_tail("second"))
+    if status != 0:
+        raise Failure(f"a second start ended with status {status}" + desktop.log_tail("second"))
+    restored = poll(lambda: (w := clerk.till_window()) and not w.minimized and w.active and w,
+                    TIMEOUT)
+    if restored:
+        clerk.report.append(f"a second start (wayland) brought the minimised till back: "
+                            f"{restored}")
+    elif platform == "wayland" and desktop.name == "gnome":
+        sources = harness.json_loads(desktop.eval(
+            "JSON.stringify(Main.messageTray.getSources().map(s => s.notifications.map("
+            "n => [n.title, n.bannerBodyText])).flat())"))
+        ready = [n for n in harness.json_loads(sources) if "is ready" in (n[1] or "")]
+        if not ready:
+            raise Failure(f"a second start left the till minimised and GNOME Shell told the "
+                          f"clerk nothing: notifications {sources}; {clerk.till_window()}")
+        print(f"NOTE: GNOME Shell did not let the second start bring the native till back; "
+              f"it says {ready[0]}")
+        clerk.report.append(f"a second start (wayland): the till stays minimised, GNOME Shell"
+                            f" says {ready[0]}")
+    elif platform == "wayland":
+        print(f"NOTE: not checked on {desktop.name}: a second start with no activation token "
+              "bringing the native till back")
+    else:
+        raise Failure(f"a second start (wayland) left the till minimised: "
+                      f"{clerk.till_window()}")
+    other = "xcb" if platform == "wayland" else "wayland"
+    third = desktop.start("third", [till_path], desktop.platform_env(other))
+    try:
+        status = third.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"a start through {other} opened a till of its own: {clerk.ours()}"
+                      + desktop.log_tail("third"))
+    if status != 0 or len(clerk.ours()) != 1:
+        raise Failure(f"a start through {other} ended with status {status}, windows "
+                      f"{clerk.ours()}" + desktop.log_tail("third"))
+    clerk.report.append(f"a start through {other}: status 0, one till: {clerk.ours()}")
 
 
 def cycle(clerk, artifacts):
