@@ -488,10 +488,21 @@ class WaylandDesktop(Desktop):
     tools = {}
 
     def __init__(self, prefix="quennet-wayland-", accessibility=False):
-        super().__init__(prefix, window_manager=False, accessibility=accessibility,
-                         private_home=True)
+        # As with the accessibility bus, this process takes in the orphans
+        # of the compositor's helpers and reaps them at the end.
+        super().__init__(prefix, window_manager=False, accessibility=True, private_home=True)
+        self.accessibility_bus = accessibility
         self.socket = "wayland-quennet"
         self.session_bus = None
+
+    @classmethod
+    def missing(cls):
+        """What of the desktop's commands and Python modules is not
+        installed."""
+        missing = missing_tools(cls.tools, accessibility=True, window_manager=False)
+        if importlib.util.find_spec("dbus") is None:
+            missing.append("dbus (python3-dbus)")
+        return missing
 
     def __enter__(self):
         enter_private_namespace()
@@ -499,8 +510,6 @@ class WaylandDesktop(Desktop):
             ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         except (OSError, AttributeError):
             pass
-        self.accessibility_reaping = self.accessibility
-        self.accessibility = True  # reaps the compositor's helpers at the end
         self.workdir = tempfile.mkdtemp(prefix=self.prefix)
         self.env = {key: value for key, value in os.environ.items() if key not in USER_SESSION}
         self.env.update(XDG_RUNTIME_DIR=self.workdir, HOME=self.workdir,
@@ -511,7 +520,7 @@ class WaylandDesktop(Desktop):
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
             import dbus
             self.session_bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
-            if self.accessibility_reaping:
+            if self.accessibility_bus:
                 self._start_accessibility_bus()
             self._start_compositor()
             self.env["WAYLAND_DISPLAY"] = self.socket
@@ -916,6 +925,10 @@ class OpenboxDesktop(Desktop):
 
     def __init__(self, prefix="quennet-openbox-", screen="1280x1024x24", accessibility=False):
         super().__init__(prefix, screen=screen, accessibility=accessibility, private_home=True)
+
+    @classmethod
+    def missing(cls):
+        return missing_tools(cls.tools, accessibility=True)
 
     def platform_env(self, platform, **more):
         return dict(self.env, QT_QPA_PLATFORM=platform, **more)

@@ -286,7 +286,7 @@ def run(till_path, desktop_name, platform, fake_keys, artifacts):
         print(f"FAIL: no desktop {desktop_name} with platform {platform}")
         return 1
     kind = harness.DESKTOPS[desktop_name]
-    missing = harness.missing_tools(kind.tools, accessibility=True)
+    missing = kind.missing()
     if missing:
         return harness.cannot_run(f"{desktop_name}: not installed: {', '.join(missing)}")
     desktop = kind(os.path.abspath(fake_keys), accessibility=True) if kind is \
