@@ -733,12 +733,28 @@ class KWinDesktop(WaylandDesktop):
 
     def screenshot(self, path):
         import dbus
-        read_end, write_end = os.pipe()
-        try:
-            shot = self._interface("/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2")
-            result = shot.CaptureActiveScreen({}, dbus.types.UnixFd(write_end), signature="a{sv}h")
-        finally:
-            os.close(write_end)
+        shot = self._interface("/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2")
+
+        def capture():
+            read_end, write_end = os.pipe()
+            try:
+                return read_end, shot.CaptureActiveScreen({}, dbus.types.UnixFd(write_end),
+                                                          signature="a{sv}h")
+            except dbus.exceptions.DBusException as error:
+                # KWin loads its screenshot effect, which serves the
+                # interface, once it is up.
+                os.close(read_end)
+                self.screenshot_error = error.get_dbus_message()
+                return None
+            finally:
+                os.close(write_end)
+
+        self.screenshot_error = None
+        taken = poll(capture, STARTUP_TIMEOUT)
+        if not taken:
+            raise Failure(f"KWin took no screenshot within {STARTUP_TIMEOUT:g} s: "
+                          f"{self.screenshot_error}" + self.log_tail("kwin"))
+        read_end, result = taken
         with os.fdopen(read_end, "rb") as pipe:
             data = pipe.read()
         width, height, stride = int(result["width"]), int(result["height"]), int(result["stride"])

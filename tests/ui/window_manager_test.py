@@ -107,7 +107,19 @@ class Clerk:
                 w.title != till.title]
 
     def accessible_till(self):
-        return harness.till_window_on_bus(self.at, self.till, self.desktop)
+        """This till's window on the accessibility bus: the registry may
+        still list an ended till's."""
+        self.check_running()
+        for app in self.at.Registry.getDesktop(0):
+            try:
+                if app is None or app.get_process_id() != self.till.pid:
+                    continue
+            except Exception:  # gi's GLib.GError: an application that has gone
+                continue
+            for window in app or []:
+                if window is not None and window.name == harness.TILL_CAPTION:
+                    return window
+        return None
 
     def title_box(self):
         window = self.accessible_till()
@@ -356,7 +368,7 @@ def one_till(clerk, till_path):
     elif platform == "wayland" and desktop.name == "gnome":
         sources = harness.json_loads(desktop.eval(
             "JSON.stringify(Main.messageTray.getSources().map(s => s.notifications.map("
-            "n => [n.title, n.bannerBodyText])).flat())"))
+            "n => [n.title, n.body ?? n.bannerBodyText])).flat())"))
         ready = [n for n in harness.json_loads(sources) if "is ready" in (n[1] or "")]
         if not ready:
             raise Failure(f"a second start left the till minimised and GNOME Shell told the "
