@@ -464,7 +464,7 @@ class WindowInfo:
     """One window as a compositor lists it: `title`, `app` (the Wayland app
     id or X11 class), its frame (x, y, width, height), whether it is
     `minimized` and `active`, and `native` (a Wayland client, not through
-    Xwayland)."""
+    Xwayland; None where the compositor does not say: KWin 6)."""
 
     def __init__(self, title, app, x, y, width, height, minimized, active, native, **more):
         self.title, self.app, self.minimized, self.active = title, app, minimized, active
@@ -473,7 +473,7 @@ class WindowInfo:
     def __repr__(self):
         x, y, width, height = self.frame
         flags = "".join([" minimized" if self.minimized else "", " active" if self.active else "",
-                         " native" if self.native else " xwayland"])
+                         {True: " native", False: " xwayland", None: ""}[self.native]])
         more = "".join(f" {key}={value}" for key, value in sorted(self.more.items()))
         return f"{self.title!r} ({self.app}) {width}x{height}+{x}+{y}{flags}{more}"
 
@@ -698,7 +698,7 @@ class KWinDesktop(WaylandDesktop):
             " if (!w.normalWindow && !w.dialog) continue; var g = w.frameGeometry;"
             " say(JSON.stringify({title: w.caption, app: w.resourceClass, x: g.x, y: g.y,"
             " width: g.width, height: g.height, minimized: w.minimized, active: isActive(w),"
-            " native: !w.windowId,"
+            " native: w.windowId === undefined ? null : !w.windowId,"
             " modal: w.modal, transient: w.transient,"
             " transientFor: w.transientFor ? w.transientFor.caption : ''})); }")
         found = []
@@ -921,7 +921,11 @@ class GnomeDesktop(WaylandDesktop):
                                                           "/org/gnome/Shell/Screenshot",
                                                           introspect=False),
                               "org.gnome.Shell.Screenshot")
-        ok, written = shot.Screenshot(False, False, path, signature="bbs")
+        try:
+            ok, written = shot.Screenshot(False, False, path, signature="bbs")
+        except dbus.exceptions.DBusException as error:
+            raise Failure(f"GNOME Shell took no screenshot to {path}: "
+                          f"{error.get_dbus_message()}")
         if not ok:
             raise Failure(f"GNOME Shell took no screenshot to {path}")
         return str(written)

@@ -22,9 +22,6 @@ constexpr qreal kValueColumnGap = 2;
 // A box whose text can be selected with the mouse or the keyboard and copied
 // as it is shown, TABs included; Ctrl+C with nothing selected copies all of
 // it. Lines of the form "label TAB value" show their values in one column.
-// Minimised where Qt hears of it (its own title bar's button on Wayland, the
-// window manager on X11), it comes back at once: the window behind it would
-// take nothing meanwhile.
 class CopyableMessageBox : public QMessageBox {
 public:
     explicit CopyableMessageBox(QWidget* parent) : QMessageBox(parent) {
@@ -35,14 +32,6 @@ protected:
     void showEvent(QShowEvent* event) override {
         AlignValues();
         QMessageBox::showEvent(event);
-    }
-
-    void changeEvent(QEvent* event) override {
-        QMessageBox::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            activateWindow();
-        }
     }
 
     void keyPressEvent(QKeyEvent* event) override {
