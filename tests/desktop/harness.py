@@ -597,6 +597,10 @@ class WaylandDesktop(Desktop):
         """A click of the left button at x, y of the screen."""
         raise NotImplementedError
 
+    def close(self, window):
+        """What the close button of the window's title bar does."""
+        raise NotImplementedError
+
     def screenshot(self, path):
         raise NotImplementedError
 
@@ -720,6 +724,10 @@ class KWinDesktop(WaylandDesktop):
 
     def activate(self, window):
         if "missing" in self.script(self._pick(window) + " else activate(w);"):
+            raise Failure(f"KWin lists no window {window}")
+
+    def close(self, window):
+        if "missing" in self.script(self._pick(window) + " else w.closeWindow();"):
             raise Failure(f"KWin lists no window {window}")
 
     def keys(self, *keys):
@@ -885,6 +893,9 @@ class GnomeDesktop(WaylandDesktop):
     def activate(self, window):
         self._act(window, "Main.activateWindow(w)")
 
+    def close(self, window):
+        self._act(window, "w.delete(global.get_current_time())")
+
     def keys(self, *keys):
         for key in keys:
             *modifiers, name = key.split("+")
@@ -983,6 +994,11 @@ class OpenboxDesktop(Desktop):
 
     def activate(self, window):
         self.run(["xdotool", "windowactivate", window.more["id"]])
+
+    def close(self, window):
+        # openbox's Alt+F4, its Close action, on the active window.
+        self.activate(window)
+        self.keys("alt+F4")
 
     def keys(self, *keys):
         result = self.run(["xdotool", "key", "--delay", "20", *keys], timeout=30)

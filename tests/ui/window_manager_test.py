@@ -8,7 +8,8 @@
 #     focus in the title box (a screenshot of it lands in the artifacts);
 #   - a clerk's cycle by keys: a title, New Release, DVD and Enter show the
 #     item's amounts; Order Complete opens the Yes/No box and Summary its box,
-#     each over the till, active; the till activated behind it (as from the
+#     each over the till, active; the Yes/No box's close answers nothing;
+#     the till activated behind it (as from the
 #     task bar) brings it back and takes no keys; the focus is back in the
 #     title box once the box is answered with Enter; the Summary reads the
 #     completed order;
@@ -228,6 +229,11 @@ class Clerk:
                 raise Failure(f"the {what} box is {placement}: {box}; the till "
                               f"{self.till_window()}")
             print(f"NOTE: {elsewhere}: the {what} box is {placement}: {box}")
+        if what == "Yes/No":
+            # Its title bar's close, where the compositor still draws one,
+            # answers nothing (the Summary then counts the customer whom
+            # the Enter below lets through).
+            self.desktop.close(box)
         # The till activated behind the box brings the box back and takes no
         # keys.
         self.turn_to_till()
@@ -240,8 +246,9 @@ class Clerk:
                           f"holds {self.title_text()!r}")
         self.wait(self.focus_in_title_box, f"the focus is not back in the title box after the "
                   f"{what} box")
-        self.report.append(f"{what} box {box} {placement} (screenshot {shot}), modal, Enter "
-                           "answers it, focus back in the title box")
+        closed = ", its close answers nothing" if what == "Yes/No" else ""
+        self.report.append(f"{what} box {box} {placement} (screenshot {shot}), modal{closed}, "
+                           "Enter answers it, focus back in the title box")
 
     def turn_to_till(self):
         """The clerk turns to the till (as from the task bar) and types."""
