@@ -360,19 +360,27 @@ def one_till(clerk, till_path):
                       + desktop.log_tail("second"))
     if status != 0:
         raise Failure(f"a second start ended with status {status}" + desktop.log_tail("second"))
-    restored = poll(lambda: (w := clerk.till_window()) and not w.minimized and w.active and w,
-                    TIMEOUT)
-    if restored:
+    def ready_notices():
+        if desktop.name != "gnome":
+            return []
+        notices = harness.json_loads(harness.json_loads(desktop.eval(
+            "JSON.stringify(Main.messageTray.getSources().map(s => s.notifications.map("
+            "n => [n.title, n.body ?? n.bannerBodyText])).flat())")))
+        return [n for n in notices if "is ready" in (n[1] or "")]
+
+    def outcome():
+        restored = (w := clerk.till_window()) and not w.minimized and w.active and w
+        return restored or (platform == "wayland" and ready_notices() and "told")
+
+    restored = poll(outcome, TIMEOUT)
+    if restored and restored != "told":
         clerk.report.append(f"a second start (wayland) brought the minimised till back: "
                             f"{restored}")
     elif platform == "wayland" and desktop.name == "gnome":
-        sources = harness.json_loads(desktop.eval(
-            "JSON.stringify(Main.messageTray.getSources().map(s => s.notifications.map("
-            "n => [n.title, n.body ?? n.bannerBodyText])).flat())"))
-        ready = [n for n in harness.json_loads(sources) if "is ready" in (n[1] or "")]
+        ready = ready_notices()
         if not ready:
             raise Failure(f"a second start left the till minimised and GNOME Shell told the "
-                          f"clerk nothing: notifications {sources}; {clerk.till_window()}")
+                          f"clerk nothing within {TIMEOUT:g} s; {clerk.till_window()}")
         print(f"NOTE: GNOME Shell did not let the second start bring the native till back; "
               f"it says {ready[0]}")
         clerk.report.append(f"a second start (wayland): the till stays minimised, GNOME Shell"
