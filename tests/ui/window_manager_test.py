@@ -14,10 +14,9 @@
 #     title box once the box is answered with Enter; the Summary reads the
 #     completed order;
 #   - one till per session (not on openbox, which single_till_test covers): a
-#     second start, native, brings a minimised till back (natively on GNOME,
-#     where the shell may refuse it, it says the till is ready; natively on
-#     KWin, which a start with no launcher's token cannot ask, not checked),
-#     and a start of the other platform opens no till of its own;
+#     second start, native, brings a minimised till of Xwayland back (what it
+#     does to a native till is said, not checked), and a start of the other
+#     platform opens no till of its own;
 #   - a minimised Yes/No box never leaves a frozen till: the till activated
 #     and a key typed bring it back, active; the clerk's Enter answers it
 #     (not where MINIMISED_FROZEN says it still does).
@@ -50,9 +49,9 @@ CLIENT_SIZE = (527, 431)
 # A new-release DVD, not a member's, in the C locale's dollar format.
 AMOUNTS = {"Unit Price": "$3.00", "Member Discount": "$0.00", "Total Amount Due": "$3.00"}
 SUMMARY_LINES = ["Customer Count:\t1", "Running Total:\t$3.00"]
-# Where a compositor puts the boxes elsewhere than over the till: mutter
-# before GNOME 46 centres only the dialogs a client marks modal, which Qt
-# before 6.8 does not do for a Wayland window.
+# Where a compositor may put the boxes elsewhere than over the till: mutter
+# centres only the dialogs a client marks modal (xdg-dialog, GNOME Shell 46
+# on), which Qt before 6.8 does not do for a Wayland window.
 ELSEWHERE = {("gnome", "wayland"): "GNOME Shell places the boxes as ordinary windows"}
 
 
@@ -66,11 +65,12 @@ ELSEWHERE = {("gnome", "wayland"): "GNOME Shell places the boxes as ordinary win
 NO_ACTIVATION_WITHOUT_INPUT = {("gnome", "wayland")}
 
 
-# Where a box minimised leaves the till frozen still: GNOME Shell 43 with the
-# native till, whose title bars Qt 6.4 draws with a minimise button whatever
-# the box asks for. mutter then gives the till the focus and refuses the
-# box's activation that the till asks for (NO_ACTIVATION_WITHOUT_INPUT); the
-# clerk brings the box back from the overview.
+# Where a box minimised leaves the till frozen still: GNOME Shell with the
+# native till where the box is not the till's attached dialog (GNOME Shell 43
+# with Qt 6.4, whose title bars there offer a minimise button whatever the
+# box asks for). mutter then gives the till the focus and refuses the box's
+# activation that the till asks for (NO_ACTIVATION_WITHOUT_INPUT); the clerk
+# brings the box back from the overview.
 MINIMISED_FROZEN = {("gnome", "wayland")}
 
 
@@ -190,11 +190,14 @@ class Clerk:
         """The screen in artifacts, or why there is none: a compositor
         without OpenGL may have no screenshots (KWin 6's virtual screen
         where no render node is)."""
+        if getattr(self.desktop, "no_screenshots", None):
+            return "none"
         try:
             return self.desktop.screenshot(os.path.join(
                 artifacts, f"window_manager_{self.desktop.name}_{self.platform}_{what}.png"))
         except Failure as failure:
-            print(f"NOTE: no screenshot of the {what}: {str(failure).splitlines()[0]}")
+            self.desktop.no_screenshots = str(failure).splitlines()[0]
+            print(f"NOTE: no screenshots: {self.desktop.no_screenshots}")
             return "none"
 
     def ring_up(self):
@@ -268,6 +271,14 @@ class Clerk:
         self.desktop.keys("alt+o")
         box = self.wait(lambda: (b := self.boxes()) and b[0].active and b[0],
                         "the Yes/No box did not come up active")
+        if (self.desktop.name, self.platform) in MINIMISED_FROZEN and \
+                not box.more.get("attached"):
+            print(f"NOTE: not checked on {self.desktop.name} ({self.platform}): a minimised "
+                  "box that is not the till's attached dialog leaves the till frozen there "
+                  "(MINIMISED_FROZEN)")
+            self.desktop.keys("Return")
+            self.wait(lambda: not self.boxes(), "the Yes/No box did not close on Enter")
+            return
         back_when = "the till was activated and a key typed"
         self.desktop.minimize(box)
         # The till, which the compositor activates next, may bring the box
@@ -338,8 +349,8 @@ def run(till_path, desktop_name, platform, fake_keys, artifacts):
 
 def one_till(clerk, till_path):
     """One till per session, whichever platform a start uses: a second start
-    natively brings a minimised till back (GNOME may only tell the clerk
-    that it is ready), a start of the other platform opens no till of its
+    natively brings a minimised till of Xwayland back (what it does to a
+    native till is said), a start of the other platform opens no till of its
     own."""
     desktop, platform = clerk.desktop, clerk.platform
     till = clerk.wait(lambda: (w := clerk.till_window()) and w.active and w,
@@ -360,6 +371,7 @@ def one_till(clerk, till_path):
                       + desktop.log_tail("second"))
     if status != 0:
         raise Failure(f"a second start ended with status {status}" + desktop.log_tail("second"))
+
     def ready_notices():
         if desktop.name != "gnome":
             return []
@@ -372,25 +384,25 @@ def one_till(clerk, till_path):
         restored = (w := clerk.till_window()) and not w.minimized and w.active and w
         return restored or (platform == "wayland" and ready_notices() and "told")
 
-    restored = poll(outcome, TIMEOUT)
-    if restored and restored != "told":
+    # KWin, given no token, has nothing to wait for.
+    restored = outcome() if (desktop.name, platform) == ("kwin", "wayland") else \
+        poll(outcome, TIMEOUT)
+    if platform == "xcb":
+        if not restored:
+            raise Failure(f"a second start (wayland) left the till minimised: "
+                          f"{clerk.till_window()}")
         clerk.report.append(f"a second start (wayland) brought the minimised till back: "
                             f"{restored}")
-    elif platform == "wayland" and desktop.name == "gnome":
-        ready = ready_notices()
-        if not ready:
-            raise Failure(f"a second start left the till minimised and GNOME Shell told the "
-                          f"clerk nothing within {TIMEOUT:g} s; {clerk.till_window()}")
-        print(f"NOTE: GNOME Shell did not let the second start bring the native till back; "
-              f"it says {ready[0]}")
-        clerk.report.append(f"a second start (wayland): the till stays minimised, GNOME Shell"
-                            f" says {ready[0]}")
-    elif platform == "wayland":
-        print(f"NOTE: not checked on {desktop.name}: a second start with no activation token "
-              "bringing the native till back")
     else:
-        raise Failure(f"a second start (wayland) left the till minimised: "
-                      f"{clerk.till_window()}")
+        # Natively it takes the launcher's activation token, which KWin gets
+        # from no test here, and which GNOME Shell may refuse, saying the
+        # till is ready, or not act on at all: said, not checked.
+        seen = (f"brought back: {restored}" if restored and restored != "told" else
+                f"GNOME Shell says {ready_notices()[0]}" if restored else
+                f"left minimised, nothing said: {clerk.till_window()}")
+        print(f"NOTE: not checked on {desktop.name} (wayland): a second start with "
+              f"{'a launcher' if desktop.name == 'gnome' else 'no'} token: the native till "
+              f"{seen}")
     other = "xcb" if platform == "wayland" else "wayland"
     third = desktop.start("third", [till_path], desktop.platform_env(other))
     try:
@@ -413,10 +425,6 @@ def cycle(clerk, artifacts):
 
 def minimised(clerk, artifacts):
     clerk.window_up()
-    if (clerk.desktop.name, clerk.platform) in MINIMISED_FROZEN:
-        print(f"NOTE: not checked on {clerk.desktop.name} ({clerk.platform}): a minimised box "
-              "leaves the till frozen there (MINIMISED_FROZEN)")
-        return
     clerk.minimised_box()
 
 
