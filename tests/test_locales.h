@@ -1,6 +1,6 @@
 // What every test program knows about locales: the pinned list
 // (tests/test_locales.txt, whose path CMake compiles in), every locale that
-// LOCPATH reaches (the unpacked locales-all tree under CTest), and what a
+// LOCPATH reaches (locales-all's folder under CTest), and what a
 // missing one is called. A missing locale fails under CTest and skips by hand
 // (tests/prerequisites.h).
 #pragma once

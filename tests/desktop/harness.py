@@ -1,6 +1,8 @@
 """The desktop that tests and benchmarks run the till on, as a clerk's machine
 has one: an Xvfb on a display it picks itself (other X servers may be
-running), the openbox window manager, and, when asked, a private session bus
+running), the openbox window manager with a theme and title-bar font of its
+own (openbox.xml, so that the frames it draws do not change with the
+machine's fonts), and, when asked, a private session bus
 with the AT-SPI accessibility bus. Every process it starts runs in its own
 process group with its output in a log file of the desktop's work directory,
 and all of it is stopped, and the directory removed, when the desktop ends.
@@ -31,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from xml.etree import ElementTree
 
 SKIP = 77
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -39,11 +42,19 @@ STARTUP_TIMEOUT = 20.0
 POLL_INTERVAL = 0.05
 PR_SET_CHILD_SUBREAPER = 36
 # Each command a desktop needs, with its Debian package.
-DESKTOP_TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils"}
+DESKTOP_TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils",
+                 "fc-match": "fontconfig"}
+# openbox's configuration on every desktop, with the theme and font of its
+# title bars, and the Debian package of that font.
+OPENBOX_CONFIG = os.path.join(os.path.dirname(os.path.realpath(__file__)), "openbox.xml")
+OPENBOX_NAMESPACE = "http://openbox.org/3.4/rc"
+OPENBOX_FONT = ("Liberation Sans", "fonts-liberation2")
 ACCESSIBILITY_TOOLS = {"dbus-daemon": "dbus", "dbus-send": "dbus"}
 # Variables that would lead a program to the user's own display and buses.
 USER_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                 "AT_SPI_BUS_ADDRESS")
+# libdbus's address that turns its autolaunch off.
+NO_SESSION_BUS = "disabled:"
 WM_CHECK = re.compile(rb"_NET_SUPPORTING_WM_CHECK\(WINDOW\): window id # (0x[0-9a-f]+)")
 # The caption of the till's window, by which the tests find it.
 TILL_CAPTION = "   Quennet"
@@ -62,6 +73,21 @@ def poll(probe, timeout):
         if result or time.monotonic() >= deadline:
             return result
         time.sleep(POLL_INTERVAL)
+
+
+def group_ended(pgid):
+    """Whether no process of the group is left, once those that were this
+    process's children (taken in as their parent ended) are reaped."""
+    try:
+        while os.waitpid(-pgid, os.WNOHANG)[0]:
+            pass
+    except ChildProcessError:
+        pass
+    try:
+        os.killpg(pgid, 0)
+    except ProcessLookupError:
+        return True
+    return False
 
 
 def prerequisites_required():
@@ -86,6 +112,8 @@ def missing_tools(tools, accessibility=False, window_manager=True):
               if window_manager or tool != "openbox"}
     needed.update(ACCESSIBILITY_TOOLS if accessibility else {}, **tools)
     missing = [f"{tool} ({package})" for tool, package in needed.items() if not shutil.which(tool)]
+    if window_manager and not openbox_font_installed():
+        missing.append(f"the font {OPENBOX_FONT[0]} ({OPENBOX_FONT[1]})")
     if accessibility:
         if importlib.util.find_spec("pyatspi") is None:
             missing.append("pyatspi (python3-pyatspi)")
@@ -94,17 +122,45 @@ def missing_tools(tools, accessibility=False, window_manager=True):
     return missing
 
 
+def openbox_font_installed():
+    """Whether fontconfig has the font that openbox's title bars name, rather
+    than another in its place."""
+    try:
+        found = subprocess.run(["fc-match", "-f", "%{family}", OPENBOX_FONT[0]],
+                               capture_output=True, text=True, timeout=10).stdout
+    except OSError:
+        return False
+    return OPENBOX_FONT[0] in found.split(",")
+
+
+def openbox_config(path, own=None):
+    """Writes to `path` the desktop's openbox configuration (OPENBOX_CONFIG),
+    with each section of the configuration file `own` in place of the one of
+    the same name."""
+    ElementTree.register_namespace("", OPENBOX_NAMESPACE)
+    config = ElementTree.parse(OPENBOX_CONFIG)
+    if own:
+        root = config.getroot()
+        for section in ElementTree.parse(own).getroot():
+            for replaced in root.findall(section.tag):
+                root.remove(replaced)
+            root.append(section)
+    config.write(path, encoding="UTF-8", xml_declaration=True)
+
+
 class Desktop:
     """One desktop and everything started on it. `screen` is Xvfb's
     WIDTHxHEIGHTxDEPTH, `xvfb_options` more of its options; `openbox_config`
-    a configuration file for openbox instead of its defaults, and
+    a configuration file for openbox whose sections replace those of the
+    desktop's own (OPENBOX_CONFIG), and
     `window_manager=False` leaves openbox out. `accessibility` starts a
     session bus and the accessibility bus on it. `private_home` points HOME
     and the XDG directories into the work directory, so that the user's own
     settings are neither read nor changed.
 
     `env` is this process's environment without the user's display and buses,
-    with DISPLAY (and DBUS_SESSION_BUS_ADDRESS) of this desktop and
+    with DISPLAY and DBUS_SESSION_BUS_ADDRESS of this desktop (its session
+    bus, or without `accessibility` none, autolaunch turned off) and
     XDG_RUNTIME_DIR in its work directory. With `accessibility`,
     `bus_launcher` is the at-spi-bus-launcher process, which hands programs
     the accessibility bus's address."""
@@ -143,6 +199,12 @@ class Desktop:
             if self.accessibility:
                 self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
                 self._start_accessibility_bus()
+            else:
+                # No bus: a program that looks for one (the till's
+                # accessibility bridge does) finds none, rather than have
+                # libdbus launch a session bus on this display that nothing
+                # ends.
+                self.env["DBUS_SESSION_BUS_ADDRESS"] = NO_SESSION_BUS
             if self.window_manager:
                 self._start_window_manager()
         except BaseException:
@@ -190,7 +252,8 @@ class Desktop:
     def stop(self, proc):
         """Ends proc's process group (which takes the helpers a program starts,
         such as the accessibility bus daemon and registry): asked first,
-        killed after five seconds."""
+        killed after five seconds. Returns once the whole group has ended, its
+        leader and the helpers that outlive it a moment too."""
         for sig in (signal.SIGTERM, signal.SIGKILL):
             try:
                 os.killpg(proc.pid, sig)
@@ -198,9 +261,10 @@ class Desktop:
                 pass
             try:
                 proc.wait(timeout=5)
-                break
             except subprocess.TimeoutExpired:
                 continue
+            if poll(lambda: group_ended(proc.pid), 5):
+                break
         if proc.stdout is not None:
             proc.stdout.close()
 
@@ -291,9 +355,10 @@ class Desktop:
         # reports through a FIFO.
         started = os.path.join(self.workdir, "openbox-started")
         os.mkfifo(started)
-        argv = ["openbox", "--sm-disable", "--startup", f"sh -c 'echo up >\"{started}\"'"]
-        if self.openbox_config:
-            argv += ["--config-file", self.openbox_config]
+        config = os.path.join(self.workdir, "openbox.xml")
+        openbox_config(config, self.openbox_config)
+        argv = ["openbox", "--sm-disable", "--config-file", config,
+                "--startup", f"sh -c 'echo up >\"{started}\"'"]
         # Opened for writing too, so that reading waits for the line rather
         # than ending at once while nobody writes.
         fifo = os.open(started, os.O_RDWR | os.O_NONBLOCK)

@@ -47,6 +47,7 @@ TEST(Utf8, RejectsWhatIsNotUtf8) {
         {"\xC0\xAF", "overlong"},
         {"\xC1\xBF", "overlong"},
         {"\xE0\x80\xAF", "overlong"},
+        {"\xE0\x9F\xBF", "overlong"},
         {"\xF0\x8F\xBF\xBF", "overlong"},
         {"\xED\xA0\x80", "a surrogate"},
         {"\xED\xBF\xBF", "a surrogate"},
@@ -56,6 +57,14 @@ TEST(Utf8, RejectsWhatIsNotUtf8) {
     };
     for (const auto& [text, what] : cases)
         EXPECT_THROW(FromUtf8(text), std::invalid_argument) << what;
+    // F8 to FF begin no sequence, also where the bytes after them would make
+    // a well-formed four-byte one: read as F0, "\xF8\x90\x80\x80" would be
+    // U+10000.
+    for (int lead = 0xF8; lead <= 0xFF; ++lead) {
+        EXPECT_THROW(FromUtf8(std::string{static_cast<char>(lead)} + "\x90\x80\x80"),
+                     std::invalid_argument)
+            << "lead byte " << std::hex << lead;
+    }
     // A view that ends inside a sequence, though the bytes after it would complete it.
     EXPECT_THROW(FromUtf8(std::string_view("\xC3\xA9", 1)), std::invalid_argument);
 }

@@ -258,6 +258,26 @@ private slots:
         }
     }
 
+    // A sum wider than the label even at 8 points is shown at 8 points, the
+    // smallest size, and no smaller.
+    void anAmountTooWideEvenAtTheSmallestSizeStopsThere() {
+        auto* label = W<quennet::AmountLabel>("lblTotalAmount");
+        const QString text = QString::fromStdString(till::FormatCurrencyText(
+            till::Currency::FromInteger(999'999'999'999), till::BuiltInDollarLocale()));
+        label->setText(text);
+        QCOMPARE(label->ShownFont().pointSizeF(), kSmallestPointSize);
+        const qreal ratio = label->grab().devicePixelRatio();
+        const qreal room =
+            (label->contentsRect().width() - quennet::LabelTextInset(*label)) * ratio;
+        const int width = LabelInk(text, label->ShownFont()).width;
+        QVERIFY2(width > room, qPrintable(QStringLiteral("%1: %2 pixels of ink at %3 pt fit the "
+                                                         "%4 pixels")
+                                              .arg(text)
+                                              .arg(width)
+                                              .arg(kSmallestPointSize)
+                                              .arg(room)));
+    }
+
     // Through the handlers: ar_KW's dinars, which the label's own font cuts.
     void calculateShowsTheWholeAmount() {
         QUENNET_REQUIRE(test_locales::Installed("ar_KW.UTF-8"),

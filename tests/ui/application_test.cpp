@@ -1,8 +1,10 @@
-// The application set-up that main() runs, on a real X server: the caption
-// and every message box title reach the title bar exactly as the window sets
-// them, with no application name appended, and the window and each box carry
-// the film reel icon. The window shows its real boxes, driven by clicks. The
-// set-up's default font leaves message boxes, tooltips and menus as they were.
+// The application set-up that main() runs, on a real X server opened as
+// main() opens it: the caption and every message box title reach the title
+// bar exactly as the window sets them, with no application name appended, and
+// the window and each box carry the film reel icon. The window shows its real
+// boxes, driven by clicks. The set-up's default font leaves message boxes,
+// tooltips and menus as they were. Opening the display leaves Qt's messages
+// to the handler it found.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/desktop/application.h"
+#include "ui/desktop/display.h"
 #include "ui/widgets/fonts.h"
 
 using namespace quennet_test;
@@ -89,9 +92,16 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
 public:
-    explicit ApplicationTest(const OwnFonts& before) : before_(before) {}
+    ApplicationTest(const OwnFonts& before, const QStringList& heardAfterOpening)
+        : before_(before), heardAfterOpening_(heardAfterOpening) {}
 
 private slots:
+    // Opening the display put back the handler it found: later warnings
+    // reach it, and a later fatal error is not taken for a missing display.
+    void openingTheDisplayPutsBackTheMessageHandler() {
+        QCOMPARE(heardAfterOpening_, QStringList{"a warning once the display is open"});
+    }
+
     // The window's default font becomes the application's; message boxes
     // (their text and buttons too), tooltips and menus look as before.
     void keepsTheFontsOfBoxesTipsAndMenus() {
@@ -167,15 +177,33 @@ private slots:
 
 private:
     const OwnFonts before_;
+    const QStringList heardAfterOpening_;
 };
 
-// The set-up exactly as main() runs it, on the X11 platform.
+namespace {
+
+// What reached the message handler that was in force before the display
+// opened, once it had opened.
+QStringList heardAfterOpening;
+
+void HandlerBeforeOpening(QtMsgType, const QMessageLogContext&, const QString& message) {
+    heardAfterOpening << message;
+}
+
+}  // namespace
+
+// The set-up exactly as main() runs it, on the X11 platform: the display
+// opened through OpenDisplay, which must put back the message handler it
+// found, here one of the test's own.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    qInstallMessageHandler(HandlerBeforeOpening);
+    const auto app = quennet::OpenDisplay(argc, argv);
+    qWarning("a warning once the display is open");
+    qInstallMessageHandler(nullptr);
     const OwnFonts before;
     quennet::SetUpApplication();
-    ApplicationTest test(before);
+    ApplicationTest test(before, heardAfterOpening);
     return QTest::qExec(&test, argc, argv);
 }
 #include "application_test.moc"

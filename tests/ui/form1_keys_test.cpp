@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,12 +52,24 @@ class Form1KeysTest : public WindowTest {
 
 private:
     // A step of a fast clerk, as a row writes it: "Alt+D", "Return",
-    // "held Alt+N" (three auto-repeats), "type Dune" or "click cmdCalculate".
-    // Keys go out with no event processing between them; a click is one
-    // press and release at the control, through the window.
+    // "held Alt+N" (three auto-repeats), "type Dune", "click cmdCalculate" or
+    // "relayed Alt+V". Keys go out with no event processing between them; a
+    // click is one press and release at the control, through the window. A
+    // relayed key is one that an assistive technology listening to keys held
+    // and then let pass: Qt's bridge posts a copy to where it was going, the
+    // control that had the focus or else the window, for whatever event loop
+    // runs by then (a message box's) to deliver; here it is delivered at once.
     void Play(const QStringList& steps) {
         for (const QString& step : steps) {
-            if (step.startsWith(QStringLiteral("click "))) {
+            if (step.startsWith(QStringLiteral("relayed "))) {
+                const Keystroke k = KeystrokeOf(step.mid(8));
+                QWidget* receiver = window->focusWidget() ? window->focusWidget() : window.get();
+                const QString text = QChar(k.key).toLower();
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent key(type, k.key, k.modifiers, text);
+                    QCoreApplication::sendEvent(receiver, &key);
+                }
+            } else if (step.startsWith(QStringLiteral("click "))) {
                 ClickThroughWindow(W(qPrintable(step.mid(6))));
             } else if (step.startsWith(QStringLiteral("type "))) {
                 SendKeystrokes(*window, Typing(step.mid(5)));
@@ -409,8 +422,21 @@ private slots:
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"}));
     }
 
-    // The same with the real modal box: the window behind it takes nothing.
+    // The same with the real modal box, the active window while it is open:
+    // the window behind it takes nothing, neither through its controls nor,
+    // with no control focused, itself.
+    void inputBehindARealBoxDoesNothing_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("queued");
+        QTest::newRow("focus on Order Complete")
+            << "cmdOrderComplete"
+            << QStringList{"Return", "Alt+O", "click cmdOrderComplete", "Alt+A"};
+        QTest::newRow("no control focused, a relayed Alt+V") << "" << QStringList{"relayed Alt+V"};
+    }
+
     void inputBehindARealBoxDoesNothing() {
+        QFETCH(QString, focus);
+        QFETCH(QStringList, queued);
         window = std::make_unique<quennet::Form1>(
             [this] { return WindowLocale(); });  // real message boxes
         window->show();
@@ -422,9 +448,17 @@ private slots:
         ClickIndicator(W("optDVD"));
         PressKey(*window, Qt::Key_Return);
         QCOMPARE(window->Ledger().intUnitCount, 1);
-        W("cmdOrderComplete")->setFocus();
+        if (!focus.isEmpty())
+            W(qPrintable(focus))->setFocus();
+        else if (QWidget* focused = window->focusWidget())
+            focused->clearFocus();
+        QCOMPARE(window->focusWidget() == nullptr, focus.isEmpty());
 
         QMessageBox* seen = nullptr;
+        bool boxActive = false;
+        // The choices as the input behind the box left them, before the
+        // completed order cleared them.
+        QStringList chosenBehind;
         watchdog->handler = [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box || box == seen)
@@ -432,7 +466,12 @@ private slots:
             seen = box;
             shown << box->text();
             if (box->button(QMessageBox::Yes)) {
-                Play({"Return", "Alt+O", "click cmdOrderComplete", "Alt+A"});
+                boxActive = QTest::qWaitForWindowActive(box);
+                Play(queued);
+                for (const char* name : {"optDVD", "optVCR", "chkNewRelease", "chkMember"}) {
+                    if (W<QAbstractButton>(name)->isChecked())
+                        chosenBehind << name;
+                }
                 box->button(QMessageBox::Yes)->click();
             } else {
                 box->button(QMessageBox::Ok)->click();
@@ -442,6 +481,8 @@ private slots:
         Play({"Alt+O"});
         QVERIFY(SettleClicks(*window));
         QCOMPARE(shown, QStringList{"Yes For Next Customer.\nNo to cancel"});
+        QVERIFY(boxActive);
+        QCOMPARE(chosenBehind, QStringList{"optDVD"});
         QCOMPARE(window->Ledger().intCustomerCount, 1);
         QCOMPARE(window->Ledger().curRunningTotal, till::Currency::FromCount(25000));
         QVERIFY(!W("cmdOrderComplete")->isEnabled());

@@ -97,6 +97,9 @@ private slots:
         QCOMPARE(window->objectName(), QStringLiteral("Form1"));
         QCOMPARE(window->windowTitle(), QStringLiteral("   Quennet"));
         QCOMPARE(window->size(), QSize(527, 431));
+        // Fixed: the window manager can neither resize nor maximise it.
+        QCOMPARE(window->minimumSize(), window->size());
+        QCOMPARE(window->maximumSize(), window->size());
         // Of a fixed size: a title bar drawn by Qt (GNOME on Wayland) would
         // otherwise offer to maximise it.
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
@@ -243,31 +244,55 @@ private slots:
     // frame around its caption: against a render without the focus, the
     // pixels that change beside the indicator enclose the caption's ink on
     // all four sides with a contrast of at least 3:1 against the background
-    // they replace.
+    // they replace, also under a palette whose highlight colour is light. A
+    // focus that a click brought shows no such frame.
     void focusFrameAroundCaption_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"optDVD", "optVCR", "chkNewRelease", "chkMember"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::addColumn<bool>("lightHighlight");
+        QTest::addColumn<bool>("byKeyboard");
+        for (const char* name : {"optDVD", "optVCR", "chkNewRelease", "chkMember"}) {
+            QTest::addRow("%s", name) << QString::fromLatin1(name) << false << true;
+            QTest::addRow("%s, light highlight", name) << QString::fromLatin1(name) << true << true;
+            // Member, once clicked, is locked and gives up the focus.
+            if (QByteArray(name) != "chkMember")
+                QTest::addRow("%s, clicked", name) << QString::fromLatin1(name) << false << false;
+        }
     }
 
     void focusFrameAroundCaption() {
         QFETCH(QString, name);
+        QFETCH(bool, lightHighlight);
+        QFETCH(bool, byKeyboard);
+        if (lightHighlight) {
+            QPalette light = QApplication::palette();
+            light.setColor(QPalette::Highlight, QColor(153, 193, 241));
+            QApplication::setPalette(light);
+        }
         seam = RecordingSeam();
         const auto window = OpenWindow(seam, till::BuiltInDollarLocale());
         QVERIFY(window);
         auto* button = Find<QAbstractButton>(*window, qPrintable(name));
         const QImage unfocused = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        // Tab brings the focus as a keyboard clerk's does, and with it the
-        // window's keyboard-focus state that the style draws the frame for.
-        PressKey(*window, Qt::Key_Tab);
-        button->setFocus(Qt::TabFocusReason);
+        if (byKeyboard) {
+            // Tab brings the focus as a keyboard clerk's does, and with it the
+            // window's keyboard-focus state that the style draws the frame for.
+            PressKey(*window, Qt::Key_Tab);
+            button->setFocus(Qt::TabFocusReason);
+        } else {
+            // With a title, so that the choice keeps the focus.
+            Find<QLineEdit>(*window, "txtMovieTitle")->setText(QStringLiteral("Alien"));
+            ClickThroughWindow(button);
+        }
         QTRY_VERIFY(button->hasFocus());
         const QImage focused = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(focused.size(), unfocused.size());
         const qreal ratio = focused.devicePixelRatio();
-        QVERIFY(focused.save(QStringLiteral("%1/focus-%2-x%3.png").arg(artifacts, name, scale)));
+        // "optDVD, light highlight" as "optDVD-light-highlight".
+        const QString variant =
+            QString(QTest::currentDataTag()).replace(QStringLiteral(", "), "-").replace(' ', '-');
+        QVERIFY(focused.save(QStringLiteral("%1/focus-%2-x%3.png").arg(artifacts, variant, scale)));
         QVERIFY(
-            unfocused.save(QStringLiteral("%1/nofocus-%2-x%3.png").arg(artifacts, name, scale)));
+            unfocused.save(QStringLiteral("%1/nofocus-%2-x%3.png").arg(artifacts, variant, scale)));
 
         const int captionStart = qCeil((IndicatorRect(button).right() + 1) * ratio);
         const QColor background = QApplication::palette().color(QPalette::Window);
@@ -311,6 +336,10 @@ private slots:
                 .arg(bottom)
                 .arg(strongest, 0, 'f', 2);
         qInfo("%s", qPrintable(found));
+        if (!byKeyboard) {
+            QVERIFY2(left + right + top + bottom == 0, qPrintable(found));
+            return;
+        }
         QVERIFY2(
             std::min(left, right) >= ink.height() / 2 && std::min(top, bottom) >= ink.width() / 2,
             qPrintable(found));

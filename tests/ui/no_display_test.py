@@ -5,7 +5,10 @@
 # names what it tried (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM) and gives no
 # advice to reinstall, write nothing on standard output, exit with status 1
 # (not end on a signal), and leave no core file, with core files allowed, in
-# its working directory.
+# its working directory. Standard error is exactly that line and its newline;
+# with QT_DEBUG_PLUGINS=1, which a user reporting a display problem is asked
+# to run, Qt's account of the plugins it loaded (the X11 one among them) comes
+# before it.
 #
 # The same, with its own exact line, where the till would show no window: a
 # platform other than X11 and Wayland (named by QT_QPA_PLATFORM or -platform,
@@ -33,7 +36,9 @@ CASES = [
     ("QT_QPA_PLATFORM=wayland, no compositor", {"QT_QPA_PLATFORM": "wayland"}),
     # Options after the platform's name are the platform's own.
     ("QT_QPA_PLATFORM=xcb with an option", {"QT_QPA_PLATFORM": "xcb:nodbus", "DISPLAY": NO_SERVER}),
+    (f"DISPLAY={NO_SERVER}, QT_DEBUG_PLUGINS=1", {"DISPLAY": NO_SERVER, "QT_DEBUG_PLUGINS": "1"}),
 ]
+DEBUG_SHOWS = "libqxcb.so"
 # After "--", --help is no longer the till's option.
 AFTER_END_OF_OPTIONS = ("-- --help", ["--", "--help"])
 NO_WINDOW = " shows no window on a screen; the till runs on X11 (xcb) or Wayland (wayland)\n"
@@ -77,7 +82,7 @@ def run_till(till, settings, args, judge):
     try:
         env = {key: value for key, value in os.environ.items()
                if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY",
-                              "QT_SCALE_FACTOR")}
+                              "QT_SCALE_FACTOR", "QT_DEBUG_PLUGINS")}
         # Wayland looks for its compositor's socket here, and finds none.
         env.update(XDG_RUNTIME_DIR=workdir, **settings)
         done = subprocess.run([till, *args], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
@@ -87,7 +92,7 @@ def run_till(till, settings, args, judge):
         cores = [entry for entry in os.listdir(workdir) if entry.startswith("core")]
         if cores:
             problems.append(f"core files {cores}")
-        return problems, f"status {done.returncode}: {(done.stderr or done.stdout).strip()!r}"
+        return problems, f"status {done.returncode}: {(done.stderr or done.stdout)[-500:]!r}"
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
@@ -97,15 +102,24 @@ def report(name, problems, said):
 
 
 def no_display(done, env):
-    lines = done.stderr.splitlines()
+    expected = ("quennet: no display to show the window on (tried "
+                + ", ".join(described(env, variable)
+                            for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
+                + "); start the till inside a desktop session\n")
+    debug, found, after = done.stderr.rpartition(expected)
     problems = []
     if done.returncode != 1:
         problems.append(f"exit status {done.returncode}, not 1")
-    if len(lines) != 1:
-        problems.append(f"{len(lines)} lines on standard error, not one")
+    if not found or after or (debug and not debug.endswith("\n")):
+        problems.append(f"standard error does not end in exactly {expected!r} on a line of "
+                        "its own")
+    if "QT_DEBUG_PLUGINS" not in env and debug:
+        problems.append(f"more than the line on standard error: {debug!r}")
+    if "QT_DEBUG_PLUGINS" in env and DEBUG_SHOWS not in debug:
+        problems.append(f"no debug output naming {DEBUG_SHOWS} before the line")
     if done.stdout:
         problems.append(f"standard output {done.stdout!r}")
-    line = lines[0] if lines else ""
+    line = found or (done.stderr.splitlines() or [""])[-1]
     for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
         if described(env, variable) not in line:
             problems.append(f"the line does not say {described(env, variable)}")
@@ -114,27 +128,19 @@ def no_display(done, env):
     return problems
 
 
-def exactly(expected):
+def ended_with(status, stderr, stdout=""):
+    """A judge of the exit status, and of standard error and output: each the
+    text given, or passing the test given."""
+    def matches(expected, text):
+        return expected(text) if callable(expected) else text == expected
+
     def judge(done, _):
         problems = []
-        if done.returncode != 1:
-            problems.append(f"exit status {done.returncode}, not 1")
-        if done.stderr != expected:
-            problems.append(f"standard error {done.stderr!r}, not {expected!r}")
-        if done.stdout:
-            problems.append(f"standard output {done.stdout!r}")
-        return problems
-    return judge
-
-
-def answered(test):
-    def judge(done, _):
-        problems = []
-        if done.returncode != 0:
-            problems.append(f"exit status {done.returncode}, not 0")
-        if done.stderr:
+        if done.returncode != status:
+            problems.append(f"exit status {done.returncode}, not {status}")
+        if not matches(stderr, done.stderr):
             problems.append(f"standard error {done.stderr!r}")
-        if not test(done.stdout):
+        if not matches(stdout, done.stdout):
             problems.append(f"standard output {done.stdout!r}")
         return problems
     return judge
@@ -155,9 +161,9 @@ def main(argv):
     results = [run_case(till, name, settings) for name, settings in CASES]
     name, args = AFTER_END_OF_OPTIONS
     results.append(report(name, *run_till(till, {}, args, no_display)))
-    results += [report(name, *run_till(till, settings, args, exactly(expected)))
+    results += [report(name, *run_till(till, settings, args, ended_with(1, expected)))
                 for name, settings, args, expected in REFUSED]
-    results += [report(name, *run_till(till, {}, args, answered(test)))
+    results += [report(name, *run_till(till, {}, args, ended_with(0, "", test)))
                 for name, args, test in ANSWERED]
     for passed, said in results:
         print(("PASS: " if passed else "FAIL: ") + said)

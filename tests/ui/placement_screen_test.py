@@ -2,15 +2,22 @@
 # The till's window on real screens: under Xvfb with the openbox window
 # manager, at several screen sizes and scale factors, the framed window must
 # end wholly on the screen, and at its stored position wherever that already
-# fits. Where the window is larger than the screen, its title bar must stay
-# on the screen, the till must say so on standard error with the
-# QT_SCALE_FACTOR that fits, and at that factor the window must then lie
-# wholly on the screen; where the window fits, it says nothing. The geometry
-# is the one the X server reports for the frame window that openbox drew
-# around the till's window. The 1366x768 screen at scale 1.5 is saved as a
-# picture in ARTIFACT_DIR. The screen also shrinks under a running till
-# (xrandr, 1280x1024 to 1024x768 to 640x480): after each change the window
-# must again end wholly on the screen, where the same rule puts it.
+# fits; a client area that fits the screen is on it from the moment openbox
+# frames it, rather than jumping there after. Where the window is larger
+# than the screen, its title bar must stay on the screen, the till must say
+# so on standard error with the QT_SCALE_FACTOR that fits, and at that
+# factor the window must then lie wholly on the screen, and at a step (0.05)
+# more not; where the window fits, it says nothing; also below a panel's
+# strip, which is not the screen's free area. The geometry is the one the X server reports for the
+# frame window that openbox drew around the till's window. The 1366x768
+# screen at scale 1.5 is saved as a picture in ARTIFACT_DIR. The screen also
+# shrinks under a running till (xrandr, 1280x1024 to 1024x768 to 640x480):
+# after each change the window must again end wholly on the screen, where
+# the same rule puts it. On two
+# screens side by side (two monitors of one X screen, xrandr --setmonitor,
+# which Qt takes as two screens), the till moved from the first onto the
+# second, hanging over its bottom edge, must end wholly on the second, and
+# again once the work area shrinks.
 #
 # Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
 #
@@ -27,6 +34,7 @@ import re
 import select
 import struct
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
@@ -36,7 +44,8 @@ from harness import TILL_CAPTION, Desktop, Failure, main  # noqa: E402
 # independent pixels.
 STORED = (83, 96)
 TIMEOUT = 30.0
-TOOLS = {"xwininfo": "x11-utils", "import": "imagemagick", "xrandr": "x11-xserver-utils"}
+TOOLS = {"xwininfo": "x11-utils", "import": "imagemagick", "xrandr": "x11-xserver-utils",
+         "xdotool": "xdotool"}
 SCREENSHOT_CASE = (1366, 768, 1.5)
 TOO_LARGE = re.compile(r"larger than the \d+x\d+ pixels the screen has free; "
                        r"QT_SCALE_FACTOR=([0-9.]+) fits it")
@@ -44,7 +53,9 @@ TOO_LARGE = re.compile(r"larger than the \d+x\d+ pixels the screen has free; "
 # Screen width, height, scale factor, and where the window must end:
 # "stored" at its stored position; "moved" elsewhere, wholly on the screen;
 # "larger" (than the screen) with its top left edges on the screen's;
-# "inside", wholly on the screen, wherever.
+# "inside", wholly on the screen, wherever; and where a fifth is given, the
+# height of a panel's strip along the top edge, which is not the screen's
+# free area.
 CASES = [
     (1920, 1080, 1, "stored"),
     (1366, 768, 1, "stored"),
@@ -58,24 +69,51 @@ CASES = [
     (1366, 768, 2, "larger"),
     (800, 600, 1.5, "larger"),
     (1024, 768, 2, "larger"),
+    # Not a whole number of device pixels to the frame's top edge.
+    (1366, 768, 1.75, "larger"),
+    # Below a panel's strip along the top edge.
+    (1366, 768, 1.5, "moved", 32),
+    (1366, 768, 2, "larger", 32),
 ]
 # The screen the till starts on, then each size the screen shrinks to while
 # it runs, with where the window must end.
 SHRINK_START = (1280, 1024)
 SHRINK_STEPS = [(1024, 768, "stored"), (640, 480, "moved")]
+# openbox's margins, as a panel along the top edge of the screen takes them
+# from the work area.
+PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>{top}</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+"""
+# Two screens, each a name, x, y, width and height, and where on the second
+# the till's client area is moved, so that its frame hangs over the second's
+# bottom edge.
+TWO_SCREENS = [("left", 0, 0, 800, 600), ("right", 800, 0, 1366, 768)]
+MOVED_TO = (850, 500)
+# The work area's height once it shrinks under the till: less than the
+# bottom of the window centred on the second screen (610), not less than the
+# first screen's height, whose free area stays as it was.
+WORK_AREA_HEIGHT = 605
 
 
 @contextlib.contextmanager
-def screen_session(name, width, height):
+def screen_session(name, width, height, panel=0):
     """One screen: a desktop of its own at width x height, on which the till
-    runs in the C locale with none of the caller's Qt settings. The root is
-    black, so that a till that has not drawn yet shows as black."""
-    with Desktop(f"quennet-placement-{name}-", screen=f"{width}x{height}x24",
-                 xvfb_options=["-br"], private_home=True) as session:
-        session.env = {key: value for key, value in session.env.items()
-                       if not key.startswith("QT_")}
-        session.env.update(LC_ALL="C")
-        yield session
+    runs in the C locale with none of the caller's Qt settings; with `panel`,
+    openbox keeps that many pixels at the top of the screen out of the work
+    area, as a panel does. The root is black, so that a till that has not
+    drawn yet shows as black."""
+    with tempfile.NamedTemporaryFile("w", suffix=".xml") as margins:
+        margins.write(PANEL_CONFIG.format(top=panel))
+        margins.flush()
+        with Desktop(f"quennet-placement-{name}-", screen=f"{width}x{height}x24",
+                     xvfb_options=["-br"], private_home=True,
+                     openbox_config=margins.name if panel else None) as session:
+            session.env = {key: value for key, value in session.env.items()
+                           if not key.startswith("QT_")}
+            session.env.update(LC_ALL="C")
+            yield session
 
 
 def geometry(session, window):
@@ -142,15 +180,18 @@ class RoundTrips:
     far has been carried out, which xprop and xwininfo cannot make: a
     _NET_WM_PING, which the till answers from its event loop once it has
     handled all that came before, and a title change, which openbox answers
-    from its event loop by setting _NET_WM_VISIBLE_NAME anew."""
+    from its event loop by setting _NET_WM_VISIBLE_NAME anew. Made with no
+    window, before the till starts, it tells where the till's window asked
+    to be when openbox framed it (first_framed)."""
 
     # X protocol numbers: event types, a property state, the event-mask
     # attribute and event-mask bits.
     CLIENT_MESSAGE, PROPERTY_NOTIFY, NEW_VALUE = 33, 28, 0
+    CREATE_NOTIFY, REPARENT_NOTIFY, CONFIGURE_NOTIFY = 16, 21, 22
     EVENT_MASK = 2048
     STRUCTURE_NOTIFY, SUBSTRUCTURE_NOTIFY, PROPERTY_CHANGE = 1 << 17, 1 << 19, 1 << 22
 
-    def __init__(self, session, window):
+    def __init__(self, session, window=None):
         self.xcb = ctypes.CDLL("libxcb.so.1")
         self.libc = ctypes.CDLL(None)
         self.xcb.xcb_connect.restype = ctypes.c_void_p
@@ -168,13 +209,41 @@ class RoundTrips:
         self.xcb.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
         screen = self.xcb.xcb_setup_roots_iterator(self.xcb.xcb_get_setup(self.connection))
         self.root = screen.data[0]  # a screen's first field is its root window
-        self.window = int(window, 16)
+        self.window = int(window, 16) if window else None
         self.atoms = {name: self.atom(name) for name in (
             "WM_PROTOCOLS", "_NET_WM_PING", "_NET_WM_NAME", "_NET_WM_VISIBLE_NAME", "UTF8_STRING")}
         self.pings = 0
         # The till sends its answers to pings to the root window.
         self.select(self.root, self.SUBSTRUCTURE_NOTIFY | self.STRUCTURE_NOTIFY)
-        self.select(self.window, self.PROPERTY_CHANGE)
+        if self.window:
+            self.select(self.window, self.PROPERTY_CHANGE)
+
+    def first_framed(self):
+        """The x, y, width and height that the first window openbox frames
+        (the till's) had as the root's child, where the till put it before
+        it was shown: from the root's CreateNotify and ConfigureNotify
+        events, up to the ReparentNotify that puts it into its frame."""
+        places, framed = {}, []
+
+        def seen(data):
+            kind = data[0] & 0x7f
+            if kind == self.CREATE_NOTIFY:
+                parent, window, *place = struct.unpack_from("=IIhhHH", data, 4)
+                if parent == self.root:
+                    places[window] = tuple(place)
+            elif kind == self.CONFIGURE_NOTIFY:
+                window, _, *place = struct.unpack_from("=IIhhHH", data, 8)
+                if window in places:
+                    places[window] = tuple(place)
+            elif kind == self.REPARENT_NOTIFY:
+                window, parent = struct.unpack_from("=II", data, 8)
+                if parent != self.root and window in places:
+                    framed.append(places[window])
+                    return True
+            return False
+
+        self.wait_for(seen, "openbox to frame the till's window")
+        return framed[0]
 
     def close(self):
         self.xcb.xcb_disconnect(self.connection)
@@ -259,34 +328,44 @@ def come_to_rest(session, window):
     return frame_of(session)
 
 
-def inside(rect, width, height):
+def inside(rect, area):
     x, y, w, h = rect
-    return x >= 0 and y >= 0 and x + w <= width and y + h <= height
+    left, top, width, height = area
+    return x >= left and y >= top and x + w <= left + width and y + h <= top + height
 
 
-def meets(expectation, client, frame, width, height, scale):
+def meets(expectation, client, frame, area, scale):
+    """Whether the window rests as `expectation` says on the screen's free
+    `area` (x, y, width and height)."""
     stored = tuple(round(value * scale) for value in STORED)
     at_stored = all(abs(a - b) <= 1 for a, b in zip(client[:2], stored))
     if expectation == "stored":
-        return at_stored and inside(frame, width, height)
+        return at_stored and inside(frame, area)
     if expectation == "moved":
-        return not at_stored and inside(frame, width, height)
+        return not at_stored and inside(frame, area)
     if expectation == "inside":
-        return inside(frame, width, height)
+        return inside(frame, area)
     x, y, w, h = frame
-    return ((x == 0 if w > width else 0 <= x and x + w <= width) and
-            (y == 0 if h > height else 0 <= y and y + h <= height))
+    left, top, width, height = area
+    return ((x == left if w > width else left <= x and x + w <= left + width) and
+            (y == top if h > height else top <= y and y + h <= top + height))
 
 
-def place(session, till, width, height, scale, expectation, log):
+def place(session, till, area, scale, expectation, log):
     """Starts the till at `scale` and returns its client area and frame once
-    it rests where `expectation` says."""
-    app = session.start(log, [till], env=dict(
-        session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
-    return come_to_place(session, app, width, height, scale, expectation, log)
+    it rests where `expectation` says, and the client area where the till
+    put it before it was shown."""
+    trips = RoundTrips(session)
+    try:
+        app = session.start(log, [till], env=dict(
+            session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=f"{scale:g}"))
+        shown = trips.first_framed()
+    finally:
+        trips.close()
+    return (*come_to_place(session, app, area, scale, expectation, log), shown)
 
 
-def come_to_place(session, app, width, height, scale, expectation, log):
+def come_to_place(session, app, area, scale, expectation, log):
     """The running till's client area and frame once it rests where
     `expectation` says."""
     seen = None
@@ -298,7 +377,7 @@ def come_to_place(session, app, width, height, scale, expectation, log):
                           + session.log_tail(log))
         seen = frame_of(session)
         return (seen and painted(session, seen[0]) and
-                meets(expectation, *seen, width, height, scale))
+                meets(expectation, *seen, area, scale))
 
     try:
         session.wait_for(placed, "the window did not end where it should", log, TIMEOUT)
@@ -308,7 +387,7 @@ def come_to_place(session, app, width, height, scale, expectation, log):
     if not window:
         raise Failure(f"the window went away; last seen (client, frame) {seen}")
     settled = come_to_rest(session, window)
-    if not settled or not meets(expectation, *settled, width, height, scale):
+    if not settled or not meets(expectation, *settled, area, scale):
         raise Failure(f"the window came to rest at {settled}")
     return settled
 
@@ -338,7 +417,8 @@ def run_shrink(till):
             for width, height, expectation in [(width, height, "stored"), *SHRINK_STEPS]:
                 if report:
                     set_screen_size(session, width, height)
-                settled = come_to_place(session, app, width, height, 1, expectation, "quennet")
+                settled = come_to_place(session, app, (0, 0, width, height), 1, expectation,
+                                        "quennet")
                 report.append(f"{width}x{height}: {expectation}, client {settled[0]}, "
                               f"frame {settled[1]}")
             return True, f"{name}: " + "; ".join(report)
@@ -347,24 +427,92 @@ def run_shrink(till):
                        + ("; ".join(report) or "nothing"))
 
 
+def set_monitor(session, monitor, x, y, width, height):
+    """Makes `monitor` a screen of width x height at x, y: the first on the X
+    screen's one output, the others on none; millimetres for 96 dots per
+    inch, so that Qt gives each a factor of 1."""
+    output = "screen" if x == y == 0 else "none"
+    geometry = f"{width}/{round(width * 25.4 / 96)}x{height}/{round(height * 25.4 / 96)}+{x}+{y}"
+    done = session.run(["xrandr", "--setmonitor", monitor, geometry, output])
+    if done.returncode != 0:
+        raise Failure(f"xrandr --setmonitor {monitor} failed: {done.stderr.strip()}")
+
+
+def run_two_screens(till):
+    name, *second = TWO_SCREENS[1]
+    report = ["started on the first screen"]
+    try:
+        with screen_session("two-screens", sum(screen[3] for screen in TWO_SCREENS),
+                            max(screen[4] for screen in TWO_SCREENS)) as session:
+            for screen in TWO_SCREENS:
+                set_monitor(session, *screen)
+            app = session.start("quennet", [till], env=dict(session.env, QT_QPA_PLATFORM="xcb"))
+            settled = come_to_place(session, app, TWO_SCREENS[0][1:], 1, "stored", "quennet")
+            report[0] += f", client {settled[0]}, frame {settled[1]}"
+            # Moved onto the second screen, then on it as the work area
+            # shrinks to WORK_AREA_HEIGHT, as under a new panel (openbox sets
+            # _NET_WORKAREA only when its own margins or a panel change it).
+            width = sum(screen[3] for screen in TWO_SCREENS)
+            steps = [(f"moved to {MOVED_TO}", second,
+                      ["xdotool", "windowmove", client_window(session), *map(str, MOVED_TO)]),
+                     (f"the work area cut to {width}x{WORK_AREA_HEIGHT}",
+                      [*second[:3], WORK_AREA_HEIGHT],
+                      ["xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set",
+                       "_NET_WORKAREA", f"0, 0, {width}, {WORK_AREA_HEIGHT}"])]
+            for step, area, command in steps:
+                done = session.run(command)
+                if done.returncode != 0:
+                    raise Failure(f"{' '.join(command)} failed: {done.stderr.strip()}")
+                seen = None
+
+                def on_screen():
+                    nonlocal seen
+                    if app.poll() is not None:
+                        raise Failure(f"the till exited with status {app.returncode}"
+                                      + session.log_tail("quennet"))
+                    seen = frame_of(session)
+                    return seen and inside(seen[1], area)
+
+                try:
+                    session.wait_for(on_screen, f"{step}: the window did not end wholly on "
+                                     f"{name}", "quennet", TIMEOUT)
+                except Failure as failure:
+                    raise Failure(f"{failure}; last seen (client, frame) {seen}")
+                settled = come_to_rest(session, client_window(session))
+                if not settled or not inside(settled[1], area):
+                    raise Failure(f"{step}: the window came to rest at {settled}")
+                report.append(f"{step}: client {settled[0]}, frame {settled[1]}")
+            return True, "two screens: " + "; ".join(report)
+    except Failure as failure:
+        return False, f"two screens: {failure}; after " + "; ".join(report)
+
+
 def warning_of(session, log):
     with open(os.path.join(session.workdir, log + ".log"), errors="replace") as text:
         return TOO_LARGE.search(text.read())
 
 
 def run_case(case, till, artifacts):
-    width, height, scale, expectation = case
-    name = f"{width}x{height} at scale {scale:g}"
+    width, height, scale, expectation, *panel = case
+    panel = panel[0] if panel else 0
+    area = (0, panel, width, height - panel)
+    name = f"{width}x{height}" + (f" below a {panel}-pixel panel" if panel else "") + \
+        f" at scale {scale:g}"
     try:
-        with screen_session(f"{width}x{height}-x{scale:g}", width, height) as session:
-            settled = place(session, till, width, height, scale, expectation, "quennet")
-            if (width, height, scale) == SCREENSHOT_CASE:
+        with screen_session(f"{width}x{height}-x{scale:g}", width, height, panel) as session:
+            *settled, shown = place(session, till, area, scale, expectation, "quennet")
+            # A client area that fits is on the screen when it is first shown:
+            # it does not jump there once framed.
+            if expectation != "larger" and not inside(shown, area):
+                raise Failure(f"the window was first shown at {shown}, off the free area")
+            if (width, height, scale) == SCREENSHOT_CASE and not panel:
                 picture = os.path.join(artifacts, f"placement-{width}x{height}-x{scale:g}.png")
                 shot = session.run(["import", "-window", "root", picture])
                 if shot.returncode != 0:
                     raise Failure(f"no picture of the screen: {shot.stderr.strip()}")
             extents = session.run(["xprop", "-name", TILL_CAPTION, "_NET_FRAME_EXTENTS"])
-            result = (f"{name}: {expectation}, client {settled[0]}, frame {settled[1]}, "
+            result = (f"{name}: {expectation}, first shown at {shown}, client {settled[0]}, "
+                      f"frame {settled[1]}, "
                       f"{extents.stdout.strip()}")
             warning = warning_of(session, "quennet")
             if (expectation == "larger") != bool(warning):
@@ -372,14 +520,25 @@ def run_case(case, till, artifacts):
                                              "did not say that its window is too large")
                               + session.log_tail("quennet"))
             if warning:
+                if f"at scale {scale:g} " not in warning.string:
+                    raise Failure(f"the warning does not name scale {scale:g}: "
+                                  + session.log_tail("quennet"))
                 # At the factor named, the window lies wholly on the screen and
-                # the till says nothing.
+                # the till says nothing; a step more, and it is larger again
+                # and says so.
                 session.stop(session.started[-1])
                 fitting = float(warning.group(1))
-                refit = place(session, till, width, height, fitting, "inside", "quennet-refit")
+                *refit, _ = place(session, till, area, fitting, "inside", "quennet-refit")
                 if warning_of(session, "quennet-refit"):
                     raise Failure(f"at QT_SCALE_FACTOR={warning.group(1)} the till still warns")
-                result += f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}"
+                session.stop(session.started[-1])
+                more = round(fitting + 0.05, 2)
+                *larger, _ = place(session, till, area, more, "larger", "quennet-larger")
+                if not warning_of(session, "quennet-larger"):
+                    raise Failure(f"at QT_SCALE_FACTOR={more:g}, a step more than "
+                                  f"{warning.group(1)}, the till does not warn")
+                result += (f"; said {warning.group(0)!r}; at {fitting:g}: frame {refit[1]}; "
+                           f"at {more:g}: frame {larger[1]}")
             return True, result
     except Failure as failure:
         return False, f"{name}: expected {expectation}: {failure}"
@@ -387,10 +546,11 @@ def run_case(case, till, artifacts):
 
 def run(till, artifacts):
     os.makedirs(artifacts, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + 1) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + 2) as pool:
         shrink = pool.submit(run_shrink, till)
+        two_screens = pool.submit(run_two_screens, till)
         results = list(pool.map(lambda case: run_case(case, till, artifacts), CASES))
-        results.append(shrink.result())
+        results += [shrink.result(), two_screens.result()]
     for passed, line in results:
         print(("PASS: " if passed else "FAIL: ") + line)
     return 0 if all(passed for passed, _ in results) else 1

@@ -190,6 +190,32 @@ private slots:
         QTRY_VERIFY(tipShown());
         QToolTip::hideText();
     }
+
+    // The tests' ClickPending sees the late click of animateClick() until it
+    // has landed, also on a button disabled before it comes, which is then no
+    // longer down.
+    void animateClickClicksFromATimerOfTheButtons_data() {
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("enabled") << false;
+        QTest::newRow("disabled before the click") << true;
+    }
+
+    void animateClickClicksFromATimerOfTheButtons() {
+        QFETCH(bool, disabled);
+        QPushButton button(QStringLiteral("Button"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QSignalSpy clicked(&button, &QAbstractButton::clicked);
+        button.animateClick();
+        if (disabled) {
+            button.setEnabled(false);
+            QVERIFY(!button.isDown());
+        }
+        QVERIFY(quennet_test::ClickPending(button));
+        QTRY_VERIFY(!quennet_test::ClickPending(button));
+        if (!disabled)
+            QCOMPARE(clicked.count(), 1);
+    }
 };
 
 QUENNET_UI_TEST_MAIN(QtInternalsTest)

@@ -178,13 +178,17 @@ def handing_over(session, till, report):
 
     display = env["DISPLAY"]
     number = display.lstrip(":")
-    for name, changes, args in [
-        ("unix", {"DISPLAY": f"unix:{number}"}, ()),
-        ("screen", {"DISPLAY": f"{display}.0"}, ()),
-        ("option", {"DISPLAY": ":999"}, ("-display", display)),
-    ]:
+    spellings = [("screen", {"DISPLAY": f"{display}.0"}, ()),
+                 ("option", {"DISPLAY": ":999"}, ("-display", display))]
+    # Older libxcb reads unix:N as the local display N, newer as a host.
+    reaches = session.run(["xprop", "-root", "-display", f"unix:{number}"]).returncode == 0
+    if reaches:
+        spellings.append(("unix", {"DISPLAY": f"unix:{number}"}, ()))
+    for name, changes, args in spellings:
         handed_over(session, till, name, dict(env, **changes), window, args)
-    report.append(f"DISPLAY=unix:{number}, DISPLAY={display}.0 and -display {display}: one till")
+    report.append(f"DISPLAY={display}.0, -display {display}" +
+                  (f" and DISPLAY=unix:{number}: one till" if reaches else
+                   f": one till (unix:{number} reaches no X server with this libxcb)"))
 
     both = [start(session, name, till, env) for name in ("third", "fourth")]
     for name, proc in zip(("third", "fourth"), both):

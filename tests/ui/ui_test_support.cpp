@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QKeySequence>
 #include <QLabel>
@@ -88,11 +89,12 @@ namespace {
 // The text a key press carries: what the key types, Alt or not.
 QString TextOf(const Keystroke& k) {
     if (k.key >= Qt::Key_A && k.key <= Qt::Key_Z) {
-        const QChar letter(k.key);
+        // Key codes of letters and digits are their ASCII codes.
+        const QChar letter(char16_t(k.key));
         return k.modifiers & Qt::ShiftModifier ? QString(letter) : QString(letter.toLower());
     }
     if ((k.key >= Qt::Key_0 && k.key <= Qt::Key_9) || k.key == Qt::Key_Space)
-        return QString(QChar(k.key));
+        return QString(QChar(char16_t(k.key)));
     if (k.key == Qt::Key_Return || k.key == Qt::Key_Enter)
         return QStringLiteral("\r");
     return {};
@@ -117,15 +119,29 @@ void SendKeystrokes(QWidget& window, const std::vector<Keystroke>& keystrokes) {
     }
 }
 
+bool ClickPending(QAbstractButton& button) {
+    if (button.isDown())
+        return true;
+    // Qt internal (checked on Qt 6.4, 6.8): animateClick() clicks from a timer
+    // of the button's own; a button disabled meanwhile is no longer down, yet
+    // its click is still to come.
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    return !dispatcher->timersForObject(&button).isEmpty();
+#else
+    return !dispatcher->registeredTimers(&button).isEmpty();
+#endif
+}
+
 bool SettleClicks(QWidget& window) {
-    const auto anyDown = [&window] {
+    const auto anyPending = [&window] {
         for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-            if (button->isDown())
+            if (ClickPending(*button))
                 return true;
         }
         return false;
     };
-    return QTest::qWaitFor([&] { return !anyDown(); });
+    return QTest::qWaitFor([&] { return !anyPending(); });
 }
 
 QString SummaryText(const QStringList& values) {

@@ -4,6 +4,7 @@
 // Qt Test's failure and skip for a missing prerequisite.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPoint>
 #include <QString>
@@ -96,8 +97,11 @@ std::vector<Keystroke> Typing(const QString& text);
 // whatever the earlier ones left behind, timers and posted events not run.
 void SendKeystrokes(QWidget& window, const std::vector<Keystroke>& keystrokes);
 
-// Waits until no button of the window is held down: a button that Qt clicks
-// late shows as down until its click, so afterwards every click has landed.
+// Whether `button` is held down or has a click of animateClick() still to
+// come.
+bool ClickPending(QAbstractButton& button);
+// Waits until no button of the window has a click pending, so that every
+// click Qt delivers late has landed.
 bool SettleClicks(QWidget& window);
 
 // The text of the Summary box for its nine figures, in order.
