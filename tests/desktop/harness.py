@@ -464,3 +464,621 @@ def stopped_by_signals():
     finally:
         for sig, handler in previous.items():
             signal.signal(sig, handler)
+
+
+# The Wayland desktops: KWin and GNOME Shell, headless, each with Xwayland.
+#
+# Each runs in this process's own mount and network namespaces (entered once,
+# on the first Wayland desktop), where /tmp is a fresh tmpfs: both compositors
+# take the first free X display for Xwayland, and there it is theirs alone,
+# its sockets, abstract ones too, unseen by other X servers on the machine.
+# XDG_RUNTIME_DIR (mode 700) and HOME are the desktop's work directory before
+# the session bus starts, so that nothing (the AT-SPI bus's address in
+# ~/.cache/at-spi among it) is shared with another session. Both offer the
+# same operations to a test: windows() as the compositor lists them,
+# minimize() and activate() of one, keys() typed into the focused window,
+# click() at a point of the screen and screenshot() of the whole screen.
+
+CLONE_NEWNS = 0x00020000
+CLONE_NEWNET = 0x40000000
+CLONE_NEWUSER = 0x10000000
+MS_REC = 0x4000
+MS_PRIVATE = 0x40000
+WAYLAND_SCREEN = (1280, 1024)
+# The compositors' own commands, with their Debian packages.
+KWIN_TOOLS = {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland", "xprop": "x11-utils",
+              "dbus-daemon": "dbus", "convert": "imagemagick"}
+GNOME_TOOLS = {"gnome-shell": "gnome-shell", "Xwayland": "xwayland", "xprop": "x11-utils",
+               "dbus-daemon": "dbus"}
+# Keys as the tests name them (xdotool's names), as X keysyms for mutter.
+KEYSYMS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "space": 0x20,
+           "alt": 0xffe9, "shift": 0xffe1, "ctrl": 0xffe3}
+BTN_LEFT = 0x110
+_private_namespace = []
+
+
+def enter_private_namespace():
+    """Moves this process, once, into mount and network namespaces of its
+    own with a fresh /tmp; as another user than root, in a user namespace
+    too, under the same user and group ids."""
+    if _private_namespace:
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    uid, gid = os.getuid(), os.getgid()
+    flags = CLONE_NEWNS | CLONE_NEWNET | (CLONE_NEWUSER if os.geteuid() != 0 else 0)
+    if libc.unshare(flags) != 0:
+        raise Failure(f"cannot make a namespace for the desktop: "
+                      f"{os.strerror(ctypes.get_errno())}")
+    if flags & CLONE_NEWUSER:
+        for name, text in (("setgroups", "deny"), ("uid_map", f"{uid} {uid} 1"),
+                           ("gid_map", f"{gid} {gid} 1")):
+            with open(f"/proc/self/{name}", "w") as map_file:
+                map_file.write(text)
+    for source, target, kind, mount_flags, data in (
+            (b"none", b"/", None, MS_REC | MS_PRIVATE, None),
+            (b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777")):
+        if libc.mount(source, target, kind, mount_flags, data) != 0:
+            raise Failure(f"cannot mount {target.decode()} for the desktop: "
+                          f"{os.strerror(ctypes.get_errno())}")
+    os.mkdir("/tmp/.X11-unix", 0o1777)
+    os.chmod("/tmp/.X11-unix", 0o1777)
+    _private_namespace.append(True)
+
+
+class WindowInfo:
+    """One window as a compositor lists it: `title`, `app` (the Wayland app
+    id or X11 class), its frame (x, y, width, height), whether it is
+    `minimized` and `active`, and `native` (a Wayland client, not through
+    Xwayland; None where the compositor does not say: KWin 6)."""
+
+    def __init__(self, title, app, x, y, width, height, minimized, active, native, **more):
+        self.title, self.app, self.minimized, self.active = title, app, minimized, active
+        self.frame, self.native, self.more = (x, y, width, height), native, more
+
+    def __repr__(self):
+        x, y, width, height = self.frame
+        flags = "".join([" minimized" if self.minimized else "", " active" if self.active else "",
+                         {True: " native", False: " xwayland", None: ""}[self.native]])
+        more = "".join(f" {key}={value}" for key, value in sorted(self.more.items()))
+        return f"{self.title!r} ({self.app}) {width}x{height}+{x}+{y}{flags}{more}"
+
+
+class WaylandDesktop(Desktop):
+    """The part both Wayland desktops share; a subclass starts its compositor
+    (_start_compositor) and talks to it. `env` has WAYLAND_DISPLAY, and
+    DISPLAY (with XAUTHORITY where Xwayland has one) of the compositor's
+    Xwayland; `platform_env(platform)` is that with QT_QPA_PLATFORM."""
+
+    name = "wayland"
+    tools = {}
+
+    def __init__(self, prefix="quennet-wayland-", accessibility=False):
+        # As with the accessibility bus, this process takes in the orphans
+        # of the compositor's helpers and reaps them at the end.
+        super().__init__(prefix, window_manager=False, accessibility=True, private_home=True)
+        self.accessibility_bus = accessibility
+        self.socket = "wayland-quennet"
+        self.session_bus = None
+
+    @classmethod
+    def missing(cls):
+        """What of the desktop's commands and Python modules is not
+        installed."""
+        missing = missing_tools(cls.tools, accessibility=True, window_manager=False)
+        if importlib.util.find_spec("dbus") is None:
+            missing.append("dbus (python3-dbus)")
+        return missing
+
+    def __enter__(self):
+        enter_private_namespace()
+        try:
+            ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        except (OSError, AttributeError):
+            pass
+        self.workdir = tempfile.mkdtemp(prefix=self.prefix)
+        self.env = {key: value for key, value in os.environ.items() if key not in USER_SESSION}
+        self.env.update(XDG_RUNTIME_DIR=self.workdir, HOME=self.workdir,
+                        XDG_CONFIG_HOME=os.path.join(self.workdir, "config"),
+                        XDG_DATA_HOME=os.path.join(self.workdir, "data"),
+                        XDG_CACHE_HOME=os.path.join(self.workdir, "cache"))
+        try:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus()
+            import dbus
+            self.session_bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
+            if self.accessibility_bus:
+                self._start_accessibility_bus()
+            self._start_compositor()
+            self.env["WAYLAND_DISPLAY"] = self.socket
+            self._find_xwayland()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.session_bus is not None:
+            self.session_bus.close()
+            self.session_bus = None
+        super().__exit__(*exc)
+
+    def platform_env(self, platform, **more):
+        return dict(self.env, QT_QPA_PLATFORM=platform, **more)
+
+    def has_name(self, name):
+        return bool(self.session_bus.name_has_owner(name))
+
+    def wait_for_socket(self, proc, log):
+        path = os.path.join(self.workdir, self.socket)
+
+        def up():
+            if proc.poll() is not None:
+                raise Failure(f"{log} exited (status {proc.returncode}) before it was ready"
+                              + self.log_tail(log))
+            return os.path.exists(path)
+
+        self.wait_for(up, f"{log} made no Wayland socket {self.socket}", log, STARTUP_TIMEOUT)
+
+    def _x_display(self):
+        """The display and X authority file of the compositor's Xwayland."""
+        sockets = sorted(int(name[1:]) for name in os.listdir("/tmp/.X11-unix")
+                         if re.fullmatch(r"X\d+", name))
+        return (f":{sockets[0]}" if sockets else None), None
+
+    def _find_xwayland(self):
+        def answering():
+            display, authority = self._x_display()
+            if not display:
+                return None
+            env = dict(self.env, DISPLAY=display)
+            if authority:
+                env["XAUTHORITY"] = authority
+            probe = subprocess.run(["xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"],
+                                   env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                   timeout=10)
+            return env if probe.returncode == 0 else None
+
+        env = self.wait_for(answering, f"{self.name}'s Xwayland did not answer", self.name,
+                            STARTUP_TIMEOUT)
+        self.env = env
+
+    # What a subclass gives.
+
+    def _start_compositor(self):
+        raise NotImplementedError
+
+    def windows(self):
+        raise NotImplementedError
+
+    def minimize(self, window):
+        raise NotImplementedError
+
+    def activate(self, window):
+        raise NotImplementedError
+
+    def keys(self, *keys):
+        raise NotImplementedError
+
+    def click(self, x, y):
+        """A click of the left button at x, y of the screen."""
+        raise NotImplementedError
+
+    def close(self, window):
+        """What the close button of the window's title bar does."""
+        raise NotImplementedError
+
+    def screenshot(self, path):
+        raise NotImplementedError
+
+
+class KWinDesktop(WaylandDesktop):
+    """KWin (kwin_wayland --virtual) on a 1280x1024 screen. The packaged
+    binary has the cap_sys_resource file capability, which keeps it from
+    starting in a user namespace; a plain copy in the work directory runs.
+    Windows are listed, minimised and activated by KWin scripts loaded
+    through org.kde.kwin.Scripting, which print what they find to KWin's
+    log; screenshots come from org.kde.KWin.ScreenShot2, keys from KWin's
+    fake input (`fake_keys`, a program of the tests' build)."""
+
+    name = "kwin"
+    tools = KWIN_TOOLS
+
+    def __init__(self, fake_keys, prefix="quennet-kwin-", accessibility=False):
+        super().__init__(prefix, accessibility)
+        self.fake_keys = fake_keys
+        self.scripts = 0
+        self.kwin = None
+
+    def _start_compositor(self):
+        binary = os.path.join(self.workdir, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
+                   KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
+                   QT_LOGGING_RULES="kwin_scripting=true;js=true;kwin_xdgactivationv1_integration=true")
+        env.pop("DISPLAY", None)
+        width, height = WAYLAND_SCREEN
+        self.kwin = self.start("kwin", [binary, "--no-lockscreen", "--virtual", "--width",
+                                        str(width), "--height", str(height), "--socket",
+                                        self.socket, "--xwayland"], env)
+        self.wait_for_socket(self.kwin, "kwin")
+        self.wait_for(lambda: self.has_name("org.kde.KWin") and self._scripting_ready(),
+                      "KWin did not take org.kde.KWin", "kwin", STARTUP_TIMEOUT)
+
+    def _scripting_ready(self):
+        try:
+            self._interface("/Scripting", "org.kde.kwin.Scripting")
+            return True
+        except Exception:  # dbus.exceptions.DBusException while KWin starts
+            return False
+
+    def _interface(self, path, name):
+        import dbus
+        return dbus.Interface(self.session_bus.get_object("org.kde.KWin", path, introspect=False),
+                              name)
+
+    def _x_display(self):
+        display, _ = super()._x_display()
+        authority = sorted(f for f in os.listdir(self.workdir) if f.startswith("xauth_"))
+        return display, (os.path.join(self.workdir, authority[0]) if authority else None)
+
+    def script(self, body):
+        """Runs a KWin script; the lines it print()s, without KWin's prefix."""
+        self.scripts += 1
+        mark = f"quennet-{self.scripts}"
+        path = os.path.join(self.workdir, f"{mark}.js")
+        # KWin 5 names the window list clientList and the active window
+        # activeClient; KWin 6 windowList and activeWindow.
+        with open(path, "w") as script:
+            script.write(
+                "var windows = workspace.windowList ? workspace.windowList()"
+                " : workspace.clientList();\n"
+                "function isActive(w) { return w === (workspace.activeWindow !== undefined"
+                " ? workspace.activeWindow : workspace.activeClient); }\n"
+                "function activate(w) { if (workspace.activeWindow !== undefined)"
+                " workspace.activeWindow = w; else workspace.activeClient = w; }\n"
+                f"function say(text) {{ print('{mark} ' + text); }}\n{body}\nsay('done');\n")
+        scripting = self._interface("/Scripting", "org.kde.kwin.Scripting")
+        number = int(scripting.loadScript(path, mark, signature="ss"))
+        try:
+            for object_path in (f"/Scripting/Script{number}", f"/{number}"):
+                try:
+                    self._interface(object_path, "org.kde.kwin.Script").run()
+                    break
+                except Exception:  # the other KWin's object path
+                    continue
+            else:
+                raise Failure(f"KWin did not run its script {number}")
+            pattern = re.compile(rf"{re.escape(mark)} (.*)$")
+
+            def said():
+                with open(self.log_path("kwin"), errors="replace") as log:
+                    lines = [m.group(1) for m in map(pattern.search, log.read().splitlines())
+                             if m]
+                return lines if lines and lines[-1] == "done" else None
+
+            return self.wait_for(said, f"KWin's script {mark} did not finish", "kwin",
+                                 STARTUP_TIMEOUT)[:-1]
+        finally:
+            scripting.unloadScript(mark)
+
+    def windows(self):
+        import json
+        lines = self.script(
+            "for (var i = 0; i < windows.length; i++) { var w = windows[i];"
+            " if (!w.normalWindow && !w.dialog) continue; var g = w.frameGeometry;"
+            " say(JSON.stringify({title: w.caption, app: w.resourceClass, x: g.x, y: g.y,"
+            " width: g.width, height: g.height, minimized: w.minimized, active: isActive(w),"
+            " native: w.windowId === undefined ? null : !w.windowId,"
+            " modal: w.modal, transient: w.transient,"
+            " transientFor: w.transientFor ? w.transientFor.caption : ''})); }")
+        found = []
+        for line in lines:
+            fields = json.loads(line)
+            fields["app"] = str(fields["app"])
+            found.append(WindowInfo(**fields))
+        return found
+
+    def _pick(self, window):
+        x, y, width, height = window.frame
+        return (f"var w = windows.filter(function (w) {{ return w.caption === "
+                f"{json_string(window.title)} && w.frameGeometry.x === {x} && "
+                f"w.frameGeometry.y === {y}; }})[0]; if (!w) say('missing');")
+
+    def minimize(self, window):
+        if "missing" in self.script(self._pick(window) + " else w.minimized = true;"):
+            raise Failure(f"KWin lists no window {window}")
+
+    def activate(self, window):
+        if "missing" in self.script(self._pick(window) + " else activate(w);"):
+            raise Failure(f"KWin lists no window {window}")
+
+    def close(self, window):
+        if "missing" in self.script(self._pick(window) + " else w.closeWindow();"):
+            raise Failure(f"KWin lists no window {window}")
+
+    def keys(self, *keys):
+        result = self.run([self.fake_keys, *keys], timeout=30)
+        if result.returncode != 0:
+            raise Failure(f"fake_keys {' '.join(keys)}: status {result.returncode}: "
+                          f"{result.stderr.strip()}")
+
+    def click(self, x, y):
+        self.keys(f"click:{x},{y}")
+
+    def screenshot(self, path):
+        import dbus
+        shot = self._interface("/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2")
+
+        def capture():
+            read_end, write_end = os.pipe()
+            try:
+                return read_end, shot.CaptureActiveScreen({}, dbus.types.UnixFd(write_end),
+                                                          signature="a{sv}h")
+            except dbus.exceptions.DBusException as error:
+                # KWin loads its screenshot effect, which serves the
+                # interface, once it is up.
+                os.close(read_end)
+                self.screenshot_error = error.get_dbus_message()
+                return None
+            finally:
+                os.close(write_end)
+
+        self.screenshot_error = None
+        taken = poll(capture, STARTUP_TIMEOUT)
+        if not taken:
+            raise Failure(f"KWin took no screenshot within {STARTUP_TIMEOUT:g} s: "
+                          f"{self.screenshot_error}" + self.log_tail("kwin"))
+        read_end, result = taken
+        with os.fdopen(read_end, "rb") as pipe:
+            data = pipe.read()
+        width, height, stride = int(result["width"]), int(result["height"]), int(result["stride"])
+        raw = path + ".bgra"
+        with open(raw, "wb") as out:
+            for row in range(height):
+                out.write(data[row * stride:row * stride + width * 4])
+        converted = self.run(["convert", "-size", f"{width}x{height}", "-depth", "8",
+                              f"bgra:{raw}", "-alpha", "off", path], timeout=60)
+        os.unlink(raw)
+        if converted.returncode != 0:
+            raise Failure(f"cannot write {path}: {converted.stderr.strip()}")
+        return path
+
+
+def json_string(text):
+    import json
+    return json.dumps(text)
+
+
+class GnomeDesktop(WaylandDesktop):
+    """GNOME Shell (gnome-shell --headless) on a 1280x1024 virtual monitor,
+    with XDG_CURRENT_DESKTOP=GNOME. It needs a system bus: without one (and
+    with /run/systemd/seats present) it stops at start in loginManager.js; a
+    second private bus daemon serves as DBUS_SYSTEM_BUS_ADDRESS. --unsafe-mode
+    lets org.gnome.Shell.Eval list, minimise and activate windows; screenshots
+    come from org.gnome.Shell.Screenshot, keys from mutter's RemoteDesktop
+    API, through one session held for the desktop's life."""
+
+    name = "gnome"
+    tools = GNOME_TOOLS
+
+    def __init__(self, prefix="quennet-gnome-", accessibility=False):
+        super().__init__(prefix, accessibility)
+        self.remote = None
+
+    def _start_compositor(self):
+        system = self.start("system-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                           "--print-address=1"], stdout=subprocess.PIPE)
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.read_line("system-bus", system,
+                                                             system.stdout.fileno())
+        width, height = WAYLAND_SCREEN
+        env = dict(self.env, XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland")
+        env.pop("DISPLAY", None)
+        shell = self.start("gnome", ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
+                                     f"{width}x{height}", "--wayland-display", self.socket,
+                                     "--unsafe-mode"], env)
+        self.wait_for_socket(shell, "gnome")
+
+        def started():
+            if shell.poll() is not None:
+                raise Failure(f"gnome-shell exited (status {shell.returncode})"
+                              + self.log_tail("gnome"))
+            if not self.has_name("org.gnome.Shell"):
+                return False
+            try:
+                return self.eval("Main.layoutManager._startingUp === false") == "true"
+            except Failure:
+                return False
+
+        self.wait_for(started, "GNOME Shell did not finish starting", "gnome", STARTUP_TIMEOUT)
+        # The shell starts in the overview, over every window; its banners
+        # (no screen lock, a privileged user) would cover the top of the screen.
+        self.eval("Main.messageTray.bannerBlocked = true; Main.overview.hide(); true")
+        self.wait_for(lambda: self.eval("Main.overview.visible") == "false",
+                      "GNOME Shell's overview stayed open", "gnome", STARTUP_TIMEOUT)
+        self._start_remote_desktop()
+
+    def eval(self, script):
+        """What script gives, as GNOME Shell's Eval returns it: in JSON."""
+        import dbus
+        shell = dbus.Interface(self.session_bus.get_object("org.gnome.Shell", "/org/gnome/Shell",
+                                                           introspect=False), "org.gnome.Shell")
+        try:
+            ok, result = shell.Eval(script, signature="s")
+        except dbus.exceptions.DBusException as error:
+            raise Failure(f"GNOME Shell's Eval failed: {error.get_dbus_message()}")
+        if not ok:
+            raise Failure(f"GNOME Shell's Eval of {script[:60]!r}... failed: {result}")
+        return str(result)
+
+    def _x_display(self):
+        display = json_loads(self.eval("GLib.getenv('DISPLAY')"))
+        authority = json_loads(self.eval("GLib.getenv('XAUTHORITY')"))
+        return display, authority
+
+    def _start_remote_desktop(self):
+        import dbus
+        self.wait_for(lambda: self.has_name("org.gnome.Mutter.RemoteDesktop"),
+                      "mutter offers no org.gnome.Mutter.RemoteDesktop", "gnome", STARTUP_TIMEOUT)
+        remote = dbus.Interface(self.session_bus.get_object("org.gnome.Mutter.RemoteDesktop",
+                                                            "/org/gnome/Mutter/RemoteDesktop",
+                                                            introspect=False),
+                                "org.gnome.Mutter.RemoteDesktop")
+        path = remote.CreateSession()
+        self.remote = dbus.Interface(self.session_bus.get_object(
+            "org.gnome.Mutter.RemoteDesktop", path, introspect=False),
+            "org.gnome.Mutter.RemoteDesktop.Session")
+        self.remote.Start()
+        # mutter drops the first key of a new session's keyboard.
+        self.keys("shift")
+
+    WINDOW_FIELDS = (
+        "global.get_window_actors().map(a => a.meta_window).map(w => { const r ="
+        " w.get_frame_rect(); return {title: w.get_title(), app: w.get_wm_class() || '',"
+        " x: r.x, y: r.y, width: r.width, height: r.height, minimized: w.minimized,"
+        " active: w.has_focus(), native: w.get_client_type() === 0,"
+        " attached: w.is_attached_dialog(), transientFor: w.get_transient_for() ?"
+        " w.get_transient_for().get_title() : ''}; })")
+
+    def windows(self):
+        return [WindowInfo(**fields)
+                for fields in json_loads(self.eval(self.WINDOW_FIELDS))]
+
+    def _act(self, window, action):
+        x, y, _, _ = window.frame
+        done = self.eval(
+            "(() => { const w = global.get_window_actors().map(a => a.meta_window).find(w =>"
+            f" w.get_title() === {json_string(window.title)} && w.get_frame_rect().x === {x}"
+            f" && w.get_frame_rect().y === {y}); if (!w) return 'missing'; {action};"
+            " return 'done'; })()")
+        if json_loads(done) != "done":
+            raise Failure(f"GNOME Shell lists no window {window}")
+
+    def minimize(self, window):
+        self._act(window, "w.minimize()")
+
+    def activate(self, window):
+        self._act(window, "Main.activateWindow(w)")
+
+    def close(self, window):
+        self._act(window, "w.delete(global.get_current_time())")
+
+    def keys(self, *keys):
+        for key in keys:
+            *modifiers, name = key.split("+")
+            syms = [KEYSYMS[m] for m in modifiers]
+            if name in KEYSYMS:
+                syms.append(KEYSYMS[name])
+            elif len(name) == 1 and name.isupper():
+                syms += [KEYSYMS["shift"], ord(name.lower())]
+            elif len(name) == 1:
+                syms.append(ord(name))
+            else:
+                raise Failure(f"no key named {key}")
+            for sym in syms:
+                self.remote.NotifyKeyboardKeysym(sym, True, signature="ub")
+            for sym in reversed(syms):
+                self.remote.NotifyKeyboardKeysym(sym, False, signature="ub")
+
+    def click(self, x, y):
+        # Without a screen cast stream mutter moves the pointer only by
+        # relative motion, from where it is.
+        def pointer():
+            return json_loads(self.eval("global.get_pointer().slice(0, 2)"))
+
+        px, py = pointer()
+        self.remote.NotifyPointerMotionRelative(float(x - px), float(y - py), signature="dd")
+        self.wait_for(lambda: pointer() == [x, y], f"the pointer did not move to {x},{y}",
+                      "gnome", STARTUP_TIMEOUT)
+        for pressed in (True, False):
+            self.remote.NotifyPointerButton(BTN_LEFT, pressed, signature="ib")
+
+    def screenshot(self, path):
+        import dbus
+        shot = dbus.Interface(self.session_bus.get_object("org.gnome.Shell.Screenshot",
+                                                          "/org/gnome/Shell/Screenshot",
+                                                          introspect=False),
+                              "org.gnome.Shell.Screenshot")
+        try:
+            ok, written = shot.Screenshot(False, False, path, signature="bbs")
+        except dbus.exceptions.DBusException as error:
+            raise Failure(f"GNOME Shell took no screenshot to {path}: "
+                          f"{error.get_dbus_message()}")
+        if not ok:
+            raise Failure(f"GNOME Shell took no screenshot to {path}")
+        return str(written)
+
+
+def json_loads(text):
+    import json
+    return json.loads(text)
+
+
+class OpenboxDesktop(Desktop):
+    """The X11 desktop (Xvfb, openbox) with the operations of the Wayland
+    desktops, through xdotool, xprop and ImageMagick's import."""
+
+    name = "openbox"
+    tools = {"xdotool": "xdotool", "import": "imagemagick"}
+
+    def __init__(self, prefix="quennet-openbox-", screen="1280x1024x24", accessibility=False):
+        super().__init__(prefix, screen=screen, accessibility=accessibility, private_home=True)
+
+    @classmethod
+    def missing(cls):
+        return missing_tools(cls.tools, accessibility=True)
+
+    def platform_env(self, platform, **more):
+        return dict(self.env, QT_QPA_PLATFORM=platform, **more)
+
+    def _property(self, window, name):
+        return self.run(["xprop", "-id", window, "-notype", name]).stdout
+
+    def windows(self):
+        listed = self.run(["xprop", "-root", "-notype", "_NET_CLIENT_LIST"]).stdout
+        active = re.findall(r"0x[0-9a-f]+", self.run(["xprop", "-root", "-notype",
+                                                      "_NET_ACTIVE_WINDOW"]).stdout)
+        found = []
+        for window in re.findall(r"0x[0-9a-f]+", listed.split("#", 1)[-1]):
+            name = re.search(r'_NET_WM_NAME = "(.*)"', self._property(window, "_NET_WM_NAME"))
+            klass = re.findall(r'"([^"]*)"', self._property(window, "WM_CLASS"))
+            state = self._property(window, "_NET_WM_STATE")
+            transient = re.findall(r"0x[0-9a-f]+", self._property(window, "WM_TRANSIENT_FOR"))
+            geometry = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
+            numbers = dict(re.findall(r"(\w+)=(\d+)", geometry))
+            if not numbers:
+                continue  # gone meanwhile
+            found.append(WindowInfo(
+                title=name.group(1) if name else "", app=klass[-1] if klass else "",
+                x=int(numbers["X"]), y=int(numbers["Y"]), width=int(numbers["WIDTH"]),
+                height=int(numbers["HEIGHT"]), minimized="_NET_WM_STATE_HIDDEN" in state,
+                active=bool(active) and int(active[0], 16) == int(window, 16), native=False,
+                id=window, transientFor=transient[0] if transient else ""))
+        return found
+
+    def minimize(self, window):
+        self.run(["xdotool", "windowminimize", "--sync", window.more["id"]])
+
+    def activate(self, window):
+        self.run(["xdotool", "windowactivate", window.more["id"]])
+
+    def close(self, window):
+        # openbox's Alt+F4, its Close action, on the active window.
+        self.activate(window)
+        self.keys("alt+F4")
+
+    def keys(self, *keys):
+        result = self.run(["xdotool", "key", "--delay", "20", *keys], timeout=30)
+        if result.returncode != 0:
+            raise Failure(f"xdotool key {' '.join(keys)}: {result.stderr.strip()}")
+
+    def click(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+
+    def screenshot(self, path):
+        result = self.run(["import", "-window", "root", path], timeout=60)
+        if result.returncode != 0:
+            raise Failure(f"cannot take a screenshot to {path}: {result.stderr.strip()}")
+        return path
+
+
+# The desktops a test can ask for by name.
+DESKTOPS = {"openbox": OpenboxDesktop, "kwin": KWinDesktop, "gnome": GnomeDesktop}

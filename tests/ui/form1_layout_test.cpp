@@ -100,6 +100,11 @@ private slots:
         // Fixed: the window manager can neither resize nor maximise it.
         QCOMPARE(window->minimumSize(), window->size());
         QCOMPARE(window->maximumSize(), window->size());
+        // Of a fixed size: a title bar drawn by Qt (GNOME on Wayland) would
+        // otherwise offer to maximise it.
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(window->isWindow());
         QVERIFY(window->findChildren<QMenuBar*>().isEmpty());
         QCOMPARE(QApplication::applicationDisplayName(), QApplication::applicationName());

@@ -123,6 +123,13 @@ private slots:
                 return false;
             if (box->windowTitle() != shownTitle)
                 checked << "title " + box->windowTitle();
+            // The till's dialog for the window manager: it stays with the
+            // till, which a minimised or maximised box would leave frozen.
+            if (!box->windowHandle() || !parent.windowHandle() ||
+                box->windowHandle()->transientParent() != parent.windowHandle())
+                checked << "not the till's transient";
+            if (box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                checked << "minimise or maximise button";
             if (box->text() != QStringLiteral("1. First line. \n2. Second\tline. ")) {
                 checked << "text " + box->text();
             }

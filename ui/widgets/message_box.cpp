@@ -123,9 +123,18 @@ MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle s
             box.setIcon(QMessageBox::NoIcon);
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
-            box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
             break;
     }
+    // The till's dialog for the window manager (its transient; exec() makes
+    // it modal), with
+    // no minimise or maximise button: a box minimised on its own would leave
+    // the till behind it taking nothing. The Yes/No box shows no close
+    // button either; a window manager that draws one anyway changes nothing.
+    // Set last: QMessageBox sets its own flags as its buttons change.
+    box.setWindowFlags(style == MessageStyle::YesNo
+                           ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint);
     const int answer = box.exec();
     if (style != MessageStyle::YesNo)
         return MessageResult::Ok;

@@ -2,7 +2,8 @@
 // run. Its three files: form1_layout.cpp builds every control from one table;
 // form1_keys.cpp sees every key and click first, gives Enter, Esc and the
 // access keys their window-wide meaning and keeps input from the window while
-// a handler waits on its message box; form1_handlers.cpp connects the
+// a handler waits on its message box, which comes back to the front when the
+// window is activated or reached then; form1_handlers.cpp connects the
 // controls to their Click handlers, which read the controls, call the till
 // logic, write the amount labels and talk to the clerk through the message
 // seam.
@@ -54,6 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // form1_layout.cpp
@@ -68,7 +70,8 @@ private:
     // form1_keys.cpp
     void WatchInput(QObject* child);
     QWidget* KeyReceiver();
-    bool SwallowWhileHandlerRuns(QEvent* event) const;
+    bool SwallowWhileHandlerRuns(QEvent* event);
+    void BringBoxBack();
     bool RouteKey(QKeyEvent* event);
 
     // form1_handlers.cpp

@@ -5,9 +5,15 @@
 // key once, where Qt first delivers it: at the control that has the focus, or
 // at the window when none has. Enter, Esc and the access keys get their
 // window-wide meaning (RouteKey); while a handler waits on its message box the
-// window takes no input at all (SwallowWhileHandlerRuns). Message boxes and
-// menus are windows of their own and are not watched.
+// window takes no input at all (SwallowWhileHandlerRuns), and the window
+// activated, or a key or click reaching it, brings the box back to the front
+// with the focus (BringBoxBack): a box the clerk hid or minimised would
+// otherwise leave a window that looks active and takes nothing. (Qt drops the
+// keys and clicks for a window behind a modal box before any event filter
+// sees them; its activation still comes.) Message boxes and menus are windows
+// of their own and are not watched.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -101,21 +107,47 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 }
 
 // The window behind a handler's message box takes no keys, clicks or access
-// keys, also those that were queued before the box came up.
-bool Form1::SwallowWhileHandlerRuns(QEvent* event) const {
+// keys, also those that were queued before the box came up; a key or click
+// that reaches it brings the box back.
+bool Form1::SwallowWhileHandlerRuns(QEvent* event) {
     if (!handlerRunning_)
         return false;
     switch (event->type()) {
         case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            BringBoxBack();
+            return true;
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
             return true;
         default:
             return false;
     }
+}
+
+void Form1::changeEvent(QEvent* event) {
+    // Queued: Qt, seeing a window behind a modal box activated, asks the
+    // compositor to activate it too; the box's request must come last.
+    if (event->type() == QEvent::ActivationChange && handlerRunning_ && isActiveWindow())
+        QMetaObject::invokeMethod(this, &Form1::BringBoxBack, Qt::QueuedConnection);
+    QWidget::changeEvent(event);
+}
+
+// The open box, shown again if it was hidden, restored if it was minimised,
+// raised and activated. On Wayland only the compositor can restore or raise a
+// window; Qt asks it to activate the box (xdg-activation, with a token of this
+// window, which has the focus).
+void Form1::BringBoxBack() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || box == this)
+        return;
+    if (box->windowState() & Qt::WindowMinimized)
+        box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 // Esc presses Exit wherever the focus is. Enter presses the focused push
