@@ -482,6 +482,7 @@ def stopped_by_signals():
 CLONE_NEWNS = 0x00020000
 CLONE_NEWNET = 0x40000000
 CLONE_NEWUSER = 0x10000000
+MS_BIND = 0x1000
 MS_REC = 0x4000
 MS_PRIVATE = 0x40000
 WAYLAND_SCREEN = (1280, 1024)
@@ -495,6 +496,40 @@ KEYSYMS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "space": 0x20,
            "alt": 0xffe9, "shift": 0xffe1, "ctrl": 0xffe3}
 BTN_LEFT = 0x110
 _private_namespace = []
+
+
+def kept_under_tmp():
+    """The entries of /tmp that this test runs from: its tree, its build and
+    working directory, the paths on its command line (a CI clone, autopkgtest's
+    copy of the source)."""
+    kept = set()
+    for path in (__file__, os.getcwd(), *sys.argv):
+        real = os.path.realpath(path)
+        if real.startswith("/tmp/") and os.path.exists(real):
+            kept.add(real[len("/tmp/"):].split("/")[0])
+    return sorted(kept)
+
+
+def mount_private_tmp():
+    """A fresh tmpfs on /tmp in this process's own mount namespace, with what
+    kept_under_tmp() names bound back where it was."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    kept = kept_under_tmp()
+    old = os.open("/tmp", os.O_PATH | os.O_DIRECTORY)
+    try:
+        if libc.mount(b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777") != 0:
+            raise Failure(f"cannot mount a private /tmp: {os.strerror(ctypes.get_errno())}")
+        for name in kept:
+            target = os.path.join("/tmp", name)
+            source = f"/proc/self/fd/{old}/{name}"
+            if os.path.isdir(source):
+                os.mkdir(target)
+            else:
+                open(target, "w").close()
+            if libc.mount(source.encode(), target.encode(), None, MS_BIND | MS_REC, None) != 0:
+                raise Failure(f"cannot keep {target} in view: {os.strerror(ctypes.get_errno())}")
+    finally:
+        os.close(old)
 
 
 def enter_private_namespace():
@@ -514,12 +549,10 @@ def enter_private_namespace():
                            ("gid_map", f"{gid} {gid} 1")):
             with open(f"/proc/self/{name}", "w") as map_file:
                 map_file.write(text)
-    for source, target, kind, mount_flags, data in (
-            (b"none", b"/", None, MS_REC | MS_PRIVATE, None),
-            (b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777")):
-        if libc.mount(source, target, kind, mount_flags, data) != 0:
-            raise Failure(f"cannot mount {target.decode()} for the desktop: "
-                          f"{os.strerror(ctypes.get_errno())}")
+    if libc.mount(b"none", b"/", None, MS_REC | MS_PRIVATE, None) != 0:
+        raise Failure(f"cannot make / private for the desktop: "
+                      f"{os.strerror(ctypes.get_errno())}")
+    mount_private_tmp()
     os.mkdir("/tmp/.X11-unix", 0o1777)
     os.chmod("/tmp/.X11-unix", 0o1777)
     _private_namespace.append(True)

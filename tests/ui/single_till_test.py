@@ -43,7 +43,7 @@ import tempfile
 import threading
 
 from placement_screen_test import TIMEOUT, screen_session  # also the harness's path
-from harness import TILL_CAPTION, Failure, cannot_run, main, poll  # noqa: E402
+from harness import TILL_CAPTION, Failure, cannot_run, main, mount_private_tmp  # noqa: E402
 
 CAPTION_PATTERN = f"^{TILL_CAPTION}$"
 TOOLS = {"xdotool": "xdotool", "xmessage": "x11-utils", "unshare": "util-linux",
@@ -401,25 +401,15 @@ def mount(*argv):
         raise Failure(f"cannot mount {argv[-1]} ({' '.join(argv)}): {mounted.stderr.strip()}")
 
 
-def private_directories(till):
+def private_directories():
     """/run/user and /tmp of the namespace's own; what the test runs from
-    (the tree, the build, the working directory) stays where it was, also
-    when that is under /tmp."""
+    stays in view (mount_private_tmp)."""
     mount("-t", "tmpfs", "-o", "mode=755", "tmpfs", "/run/user")
-    kept = {os.path.join("/tmp", os.path.relpath(path, "/tmp").split(os.sep)[0])
-            for path in (os.path.realpath(__file__), os.path.realpath(till), os.getcwd())
-            if os.path.realpath(path).startswith("/tmp/")}
-    old = "/run/user/.tmp"
-    os.mkdir(old)
-    mount("--bind", "/tmp", old)
-    mount("-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp")
-    for path in sorted(kept):
-        os.makedirs(path)
-        mount("--bind", os.path.join(old, os.path.relpath(path, "/tmp")), path)
+    mount_private_tmp()
 
 
 def inside(till):
-    private_directories(till)
+    private_directories()
     report = []
     try:
         with screen_session("single", 1024, 768) as session:
