@@ -132,7 +132,10 @@ class Clerk:
         return entry is not None and harness.has_state(entry, self.at.STATE_FOCUSED)
 
     def title_text(self):
+        """The title box's text, or None while the box is not on the bus."""
         entry = self.title_box()
+        if entry is None:
+            return None
         entry.clearCache()
         return entry.queryText().getText(0, -1)
 
@@ -203,7 +206,7 @@ class Clerk:
     def ring_up(self):
         self.desktop.keys(*TITLE)
         self.wait(lambda: self.title_text() == TITLE,
-                  f"the title box holds {self.title_text()!r} after typing {TITLE!r}")
+                  f"the title box does not hold {TITLE!r} after typing it")
         self.desktop.keys("alt+n", "alt+d", "Return")
         self.wait(lambda: self.amounts() == AMOUNTS,
                   f"the amounts are {self.amounts()}, not {AMOUNTS}, after {TITLE!r}, "
