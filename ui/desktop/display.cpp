@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/desktop/x11_device_changes.h"
+
 namespace quennet {
 namespace {
 
@@ -125,6 +127,7 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
         EndWith(NoWindowLine("the platform \"" + platform + '"'));
     if (!QGuiApplication::primaryScreen())
         EndWith("quennet: the platform \"" + platform + "\" has no screen to show the window on\n");
+    GuardX11DeviceChanges(*application);
     return application;
 }
 

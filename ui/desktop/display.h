@@ -4,7 +4,8 @@
 // It also refuses, in one line and with status 1, what would give a till that
 // no one can see: a platform other than X11 and Wayland (offscreen, minimal,
 // vnc, linuxfb, ...), a scale factor the window cannot be shown at, and a
-// platform without a screen.
+// platform without a screen. On X11 it guards the till against a crash in
+// Qt's handling of changed input devices (x11_device_changes.h).
 #pragma once
 
 #include <QApplication>
