@@ -418,6 +418,17 @@ def has_state(accessible, state):
     return accessible.getState().contains(state)
 
 
+def descendants(accessible):
+    """Every accessible below `accessible` on the AT-SPI bus, depth first;
+    children that have left the bus meanwhile are passed over."""
+    found = []
+    for child in accessible or []:
+        if child is not None:
+            found.append(child)
+            found.extend(descendants(child))
+    return found
+
+
 def main(run, arguments=("PATH/TO/quennet",), tools=None, accessibility=False,
          window_manager=True, argv=None):
     """A test script's entry: checks its command line (`arguments` name the

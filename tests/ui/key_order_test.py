@@ -26,7 +26,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
-from harness import TILL_CAPTION, Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
+from harness import (TILL_CAPTION, Desktop, Failure, descendants, load_pyatspi, main,  # noqa: E402
+                     poll)
 
 TOOLS = {"xdotool": "xdotool"}
 START_TIMEOUT = 30.0
@@ -117,7 +118,7 @@ class Desk:
                 if window.name == TILL_CAPTION or window.getRole() not in (
                         self.at.ROLE_ALERT, self.at.ROLE_DIALOG):
                     continue
-                texts = [a.name for a in self.descendants(window)
+                texts = [a.name for a in descendants(window)
                          if a.getRole() == self.at.ROLE_LABEL and a.name]
             except GLib.GError as error:
                 # A box that closes between the listing and the reading is
@@ -126,14 +127,6 @@ class Desk:
                     raise
                 continue
             found.append((window, "\n".join(texts)))
-        return found
-
-    def descendants(self, accessible):
-        found = []
-        for child in accessible or []:
-            if child is not None:
-                found.append(child)
-                found.extend(self.descendants(child))
         return found
 
     def first_box(self):
@@ -147,7 +140,7 @@ class Desk:
         return boxes[0]
 
     def close_box(self, box):
-        for button in self.descendants(box):
+        for button in descendants(box):
             if button.getRole() == self.at.ROLE_PUSH_BUTTON:
                 action = button.queryAction()
                 action.doAction(0)

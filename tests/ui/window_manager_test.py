@@ -36,7 +36,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
 import harness  # noqa: E402
-from harness import Failure, load_pyatspi, main, poll  # noqa: E402
+from harness import Failure, descendants, load_pyatspi, main, poll  # noqa: E402
 
 TIMEOUT = 20.0
 # The till's caption and the title of the Yes/No box (the application's);
@@ -143,17 +143,9 @@ class Clerk:
         window = self.accessible_till()
         window.clearCache()
         found = {}
-        for label in self.descendants(window):
+        for label in descendants(window):
             if label.getRole() == self.at.ROLE_LABEL and label.description in AMOUNTS:
                 found[label.description] = label.name
-        return found
-
-    def descendants(self, accessible):
-        found = []
-        for child in accessible or []:
-            if child is not None:
-                found.append(child)
-                found.extend(self.descendants(child))
         return found
 
     def box_text(self):
@@ -161,7 +153,7 @@ class Clerk:
             for window in app or []:
                 if window is not None and window.getRole() in (self.at.ROLE_ALERT,
                                                                self.at.ROLE_DIALOG):
-                    return "\n".join(a.name for a in self.descendants(window)
+                    return "\n".join(a.name for a in descendants(window)
                                      if a.getRole() == self.at.ROLE_LABEL and a.name)
         return None
 
