@@ -37,6 +37,9 @@ CASES = [
     # Options after the platform's name are the platform's own.
     ("QT_QPA_PLATFORM=xcb with an option", {"QT_QPA_PLATFORM": "xcb:nodbus", "DISPLAY": NO_SERVER}),
     (f"DISPLAY={NO_SERVER}, QT_DEBUG_PLUGINS=1", {"DISPLAY": NO_SERVER, "QT_DEBUG_PLUGINS": "1"}),
+    # Scales in the till's range, for every screen and screen by screen.
+    ("scales of 0.5 to 16", {"DISPLAY": NO_SERVER, "QT_SCALE_FACTOR": "16",
+                             "QT_SCREEN_SCALE_FACTORS": "0.5;HDMI-1=1.5;"}),
 ]
 DEBUG_SHOWS = "libqxcb.so"
 # After "--", --help is no longer the till's option.
@@ -44,6 +47,8 @@ AFTER_END_OF_OPTIONS = ("-- --help", ["--", "--help"])
 NO_WINDOW = " shows no window on a screen; the till runs on X11 (xcb) or Wayland (wayland)\n"
 NOT_A_SCALE = (" is not a scale the window can be shown at; give a number from 0.5 to 16, "
                "such as 1.5\n")
+NOT_EACH_SCALE = (" holds a scale the window cannot be shown at; give each screen a number from "
+                  "0.5 to 16, such as 1.5\n")
 # Name, environment, arguments, and the exact standard error.
 REFUSED = [
     *((f"QT_QPA_PLATFORM={platform}", {"QT_QPA_PLATFORM": platform, "DISPLAY": NO_SERVER}, [],
@@ -55,6 +60,10 @@ REFUSED = [
     *((f"QT_SCALE_FACTOR={scale}", {"QT_SCALE_FACTOR": scale, "DISPLAY": NO_SERVER}, [],
        f'quennet: QT_SCALE_FACTOR="{scale}"' + NOT_A_SCALE)
       for scale in ("0", "nan", "inf", "1e308", "-1", "abc", "0.49", "16.5")),
+    *((f"QT_SCREEN_SCALE_FACTORS={scales}", {"QT_SCREEN_SCALE_FACTORS": scales,
+                                             "DISPLAY": NO_SERVER}, [],
+       f'quennet: QT_SCREEN_SCALE_FACTORS="{scales}"' + NOT_EACH_SCALE)
+      for scales in ("0.1", "1;0.2", "HDMI-1=20", "DP-1=1.5;HDMI-1=inf", "abc", "1;=")),
 ]
 VERSION = re.compile(r"quennet [0-9]+(\.[0-9]+)+\n")
 # Name, arguments, and a test of standard output.
@@ -82,7 +91,8 @@ def run_till(till, settings, args, judge):
     try:
         env = {key: value for key, value in os.environ.items()
                if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY",
-                              "QT_SCALE_FACTOR", "QT_DEBUG_PLUGINS")}
+                              "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                              "QT_DEBUG_PLUGINS")}
         # Wayland looks for its compositor's socket here, and finds none.
         env.update(XDG_RUNTIME_DIR=workdir, **settings)
         done = subprocess.run([till, *args], env=env, cwd=workdir, stdin=subprocess.DEVNULL,

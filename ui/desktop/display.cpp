@@ -90,9 +90,24 @@ QByteArray NoWindowLine(const QByteArray& what) {
            " shows no window on a screen; the till runs on X11 (xcb) or Wayland (wayland)\n";
 }
 
+// Whether `text` is a scale factor in the till's range.
+bool IsShownScale(const QByteArray& text) {
+    bool number = false;
+    const double factor = text.trimmed().toDouble(&number);
+    return number && std::isfinite(factor) && factor >= kSmallestScaleFactor &&
+           factor <= kLargestScaleFactor;
+}
+
+QByteArray NoScaleLine(const char* variable, const char* what) {
+    return "quennet: " + VariableAsTried(variable) + what +
+           QByteArray::number(kSmallestScaleFactor) + " to " +
+           QByteArray::number(kLargestScaleFactor) + ", such as 1.5\n";
+}
+
 // Refuses, before Qt loads anything, a platform that shows no window (vnc
 // would already listen on the network) and a scale factor that is not a
-// number in the till's range.
+// number in the till's range: the one for every screen, and each of those
+// given screen by screen, alone or after a screen's name and "=".
 void RefuseInvisibleTill(int argc, char** argv) {
     QByteArray namedBy;
     for (const QByteArray& platform : NamedPlatforms(argc, argv, namedBy)) {
@@ -101,16 +116,16 @@ void RefuseInvisibleTill(int argc, char** argv) {
     }
     // Empty counts as unset, as Qt reads it.
     const QByteArray scale = qgetenv("QT_SCALE_FACTOR").trimmed();
-    if (scale.isEmpty())
-        return;
-    bool number = false;
-    const double factor = scale.toDouble(&number);
-    if (!number || !std::isfinite(factor) || factor < kSmallestScaleFactor ||
-        factor > kLargestScaleFactor) {
-        EndWith("quennet: " + VariableAsTried("QT_SCALE_FACTOR") +
-                " is not a scale the window can be shown at; give a number from " +
-                QByteArray::number(kSmallestScaleFactor) + " to " +
-                QByteArray::number(kLargestScaleFactor) + ", such as 1.5\n");
+    if (!scale.isEmpty() && !IsShownScale(scale)) {
+        EndWith(NoScaleLine("QT_SCALE_FACTOR",
+                            " is not a scale the window can be shown at; give a number from "));
+    }
+    for (const QByteArray& screen : qgetenv("QT_SCREEN_SCALE_FACTORS").split(';')) {
+        if (!screen.trimmed().isEmpty() && !IsShownScale(screen.mid(screen.lastIndexOf('=') + 1))) {
+            EndWith(NoScaleLine("QT_SCREEN_SCALE_FACTORS",
+                                " holds a scale the window cannot be shown at; give each screen "
+                                "a number from "));
+        }
     }
 }
 
