@@ -86,6 +86,9 @@ private slots:
         QVERIFY(actions);
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
+        // The click waits for the event loop: the assistive technology has
+        // its answer before the handler runs.
+        QCOMPARE(list->text(), QString());
         QTRY_COMPARE(list->text(), QString::fromUtf8(till::PRICE_LIST_TEXT.data()));
         QCOMPARE(strip->text(QAccessible::Name), list->text());
         QCOMPARE(FocusName(), QStringLiteral("txtMovieTitle"));
