@@ -1,6 +1,7 @@
 // Which locale the till writes its amounts in: the monetary locale the user
 // set, when it is installed and its currency text works for the till, or the
-// built-in dollars. main() chooses it once and hands it to the window.
+// built-in dollars. main() hands the choice to the window, which makes it once,
+// at its first amount or Summary.
 #pragma once
 
 #include <locale>
