@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "tests/ui/ui_test_support.h"
@@ -269,6 +270,37 @@ private slots:
         const auto [left, right] = std::minmax_element(columns.begin(), columns.end());
         QVERIFY2(*right - *left <= bearings,
                  qPrintable(QStringLiteral("%1 to %2").arg(*left).arg(*right)));
+    }
+
+    // A box shown again, as the till does where the compositor keeps its box
+    // from the clerk, is hidden and shown anew and still waits for the
+    // clerk's answer, which ShowMessage then gives once.
+    void aBoxShownAgainStillWaitsForTheAnswer() {
+        QPointer<QMessageBox> shownAgain;
+        bool answered = false;
+        QStringList wrong;
+        watchdog->handler = [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            if (answered || !box->isActiveWindow())
+                return true;
+            if (!shownAgain) {
+                shownAgain = box;
+                quennet::ShowBoxAgain(box);
+                if (!box->isHidden())
+                    wrong << "not hidden to be shown again";
+                return true;
+            }
+            answered = true;
+            box->button(QMessageBox::No)->click();
+            return true;
+        };
+        const MessageResult answer =
+            ShowMessage(&parent, QStringLiteral("again"), MessageStyle::YesNo, QString());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+        QVERIFY(answered);
+        QCOMPARE(answer, MessageResult::No);
     }
 
     // The watchdog itself: a box nobody expected is reported and closed

@@ -18,8 +18,7 @@
 #     does to a native till is said, not checked), and a start of the other
 #     platform opens no till of its own;
 #   - a minimised Yes/No box never leaves a frozen till: the till activated
-#     and a key typed bring it back, active; the clerk's Enter answers it
-#     (not where MINIMISED_FROZEN says it still does).
+#     and a key typed bring it back, active; the clerk's Enter answers it.
 # Where a compositor places the boxes elsewhere than over the till, the test
 # says where (ELSEWHERE names those desktops) and goes on.
 #
@@ -53,25 +52,6 @@ SUMMARY_LINES = ["Customer Count:\t1", "Running Total:\t$3.00"]
 # centres only the dialogs a client marks modal (xdg-dialog, GNOME Shell 46
 # on), which Qt before 6.8 does not do for a Wayland window.
 ELSEWHERE = {("gnome", "wayland"): "GNOME Shell places the boxes as ordinary windows"}
-
-
-# Where the compositor lets a window activate another only for the user's
-# input (a click, a key) that it has just had: mutter, natively. Qt asks for
-# the box's activation as the till is activated, and drops the keys and
-# clicks that reach the till behind its box, so the box comes back there only
-# if a click or key of the clerk's reached the till before Qt asked: most
-# often, for a click on the till, but no test can make sure of it. There the
-# clerk, seeing the box in front of or beside the till, clicks it.
-NO_ACTIVATION_WITHOUT_INPUT = {("gnome", "wayland")}
-
-
-# Where a box minimised leaves the till frozen still: GNOME Shell with the
-# native till where the box is not the till's attached dialog (GNOME Shell 43
-# with Qt 6.4, whose title bars there offer a minimise button whatever the
-# box asks for). mutter then gives the till the focus and refuses the box's
-# activation that the till asks for (NO_ACTIVATION_WITHOUT_INPUT); the clerk
-# brings the box back from the overview.
-MINIMISED_FROZEN = {("gnome", "wayland")}
 
 
 def simplified(title):
@@ -252,11 +232,6 @@ class Clerk:
         """The clerk turns to the till (as from the task bar) and types."""
         self.desktop.activate(self.till_window())
         self.desktop.keys("x")
-        if (self.desktop.name, self.platform) in NO_ACTIVATION_WITHOUT_INPUT:
-            print(f"NOTE: on {self.desktop.name} ({self.platform}) the compositor may refuse the"
-                  " box's activation that the till asks for; the clerk clicks the box")
-            box = self.wait(lambda: self.boxes() and self.boxes()[0], "the box went")
-            self.desktop.activate(box)
 
     def minimised_box(self):
         """The Yes/No box minimised: the till activated brings it back."""
@@ -266,14 +241,6 @@ class Clerk:
         self.desktop.keys("alt+o")
         box = self.wait(lambda: (b := self.boxes()) and b[0].active and b[0],
                         "the Yes/No box did not come up active")
-        if (self.desktop.name, self.platform) in MINIMISED_FROZEN and \
-                not box.more.get("attached"):
-            print(f"NOTE: not checked on {self.desktop.name} ({self.platform}): a minimised "
-                  "box that is not the till's attached dialog leaves the till frozen there "
-                  "(MINIMISED_FROZEN)")
-            self.desktop.keys("Return")
-            self.wait(lambda: not self.boxes(), "the Yes/No box did not close on Enter")
-            return
         back_when = "the till was activated and a key typed"
         self.desktop.minimize(box)
         # The till, which the compositor activates next, may bring the box

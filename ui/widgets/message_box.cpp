@@ -15,6 +15,10 @@
 namespace quennet {
 namespace {
 
+// The result with which ShowBoxAgain ends a box's exec(), for ShowMessage to
+// show it again: no button's.
+constexpr int kShowAgain = -1;
+
 // The gap between the widest label of a "label TAB value" line and the
 // column of values, in average character widths.
 constexpr qreal kValueColumnGap = 2;
@@ -28,10 +32,20 @@ public:
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
 
+    // Whether the box has had the focus since it was last shown.
+    bool activeSinceShown() const { return activeSinceShown_; }
+
 protected:
     void showEvent(QShowEvent* event) override {
+        activeSinceShown_ = isActiveWindow();
         AlignValues();
         QMessageBox::showEvent(event);
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            activeSinceShown_ = true;
+        QMessageBox::changeEvent(event);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -65,6 +79,8 @@ private:
         option.setTabStopDistance(widest + kValueColumnGap * metrics.averageCharWidth());
         document->setDefaultTextOption(option);
     }
+
+    bool activeSinceShown_ = false;
 };
 
 // QMessageBox makes No the escape button of a Yes/No box, so Esc and the
@@ -135,10 +151,20 @@ MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle s
                            ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowCloseButtonHint);
-    const int answer = box.exec();
+    int answer = kShowAgain;
+    while (answer == kShowAgain)
+        answer = box.exec();
     if (style != MessageStyle::YesNo)
         return MessageResult::Ok;
     return answer == QMessageBox::No ? MessageResult::No : MessageResult::Yes;
+}
+
+void ShowBoxAgain(QWidget* box) {
+    // Only once the box it showed last had the focus: a box that the
+    // compositor does not bring to the front is not shown over and over.
+    auto* shown = dynamic_cast<CopyableMessageBox*>(box);
+    if (shown && shown->isVisible() && shown->activeSinceShown())
+        shown->done(kShowAgain);
 }
 
 MessageSeam MessageBoxesOver(QWidget* parent) {

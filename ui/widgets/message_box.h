@@ -35,6 +35,12 @@ QTextDocument* MessageTextDocument(const QMessageBox& box);
 MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle style,
                           const QString& title);
 
+// Shows `box`, a box of ShowMessage's that is open, anew as a new window,
+// which comes up in front with the focus: on Wayland a program can neither
+// restore nor raise a window of its own that the compositor minimised or
+// keeps behind another. The clerk's answer is still to come.
+void ShowBoxAgain(QWidget* box);
+
 // The seam of the real boxes, shown over `parent`.
 MessageSeam MessageBoxesOver(QWidget* parent);
 

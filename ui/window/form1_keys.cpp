@@ -137,12 +137,18 @@ void Form1::changeEvent(QEvent* event) {
 
 // The open box, shown again if it was hidden, restored if it was minimised,
 // raised and activated. On Wayland only the compositor can restore or raise a
-// window; Qt asks it to activate the box (xdg-activation, with a token of this
-// window, which has the focus).
+// window, and GNOME Shell refuses the box's activation that Qt would ask for
+// without a click or key of the clerk's just before: there the box is shown
+// anew, as a new window.
 void Form1::BringBoxBack() {
     QWidget* box = QApplication::activeModalWidget();
     if (!box || box == this)
         return;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (isActiveWindow())
+            ShowBoxAgain(box);
+        return;
+    }
     if (box->windowState() & Qt::WindowMinimized)
         box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
     box->show();
