@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "tests/ui/shown_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
@@ -16,13 +17,7 @@ using namespace quennet_test;
 
 Q_DECLARE_METATYPE(quennet::MessageStyle)
 
-namespace {
-
-const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
-const QString kTwoErrors =
-    QStringLiteral("1. There is no Movie Title. \r\n2. Please select a Movie Format. ");
-
-}  // namespace
+namespace {}  // namespace
 
 class Form1HandlersTest : public WindowTest {
     Q_OBJECT
@@ -194,41 +189,31 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::newRow("nothing, clicked") << ""
                                           << ""
-                                          << "click" << kTwoErrors << "Entry Errors"
+                                          << "click" << kBothEntryErrors << "Entry Errors"
                                           << "txtMovieTitle";
         QTest::newRow("nothing, Enter") << ""
                                         << ""
-                                        << "enter" << kTwoErrors << "Entry Errors"
+                                        << "enter" << kBothEntryErrors << "Entry Errors"
                                         << "txtMovieTitle";
         QTest::newRow("no title, DVD") << ""
                                        << "optDVD"
-                                       << "click"
-                                       << "There is no Movie Title. "
-                                       << "Entry Error"
+                                       << "click" << kNoTitle << "Entry Error"
                                        << "txtMovieTitle";
         QTest::newRow("no title, VCR, Enter") << ""
                                               << "optVCR"
-                                              << "enter"
-                                              << "There is no Movie Title. "
-                                              << "Entry Error"
+                                              << "enter" << kNoTitle << "Entry Error"
                                               << "txtMovieTitle";
         QTest::newRow("no format, clicked") << "Alien"
                                             << ""
-                                            << "click"
-                                            << "Please select a Movie Format. "
-                                            << "Entry Error"
+                                            << "click" << kNoFormat << "Entry Error"
                                             << "cmdCalculate";
         QTest::newRow("no format, Enter in title") << "Alien"
                                                    << ""
-                                                   << "enter"
-                                                   << "Please select a Movie Format. "
-                                                   << "Entry Error"
+                                                   << "enter" << kNoFormat << "Entry Error"
                                                    << "txtMovieTitle";
         QTest::newRow("spaces, no format") << "   "
                                            << ""
-                                           << "click"
-                                           << "Please select a Movie Format. "
-                                           << "Entry Error"
+                                           << "click" << kNoFormat << "Entry Error"
                                            << "cmdCalculate";
     }
 
@@ -351,7 +336,7 @@ private slots:
         QCOMPARE(PressSummary(),
                  SummaryText({"0", "1", "1", "0", "2", "$4.32", "0", "0", "$0.00"}));
         Click("cmdOrderComplete");
-        QCOMPARE(seam.calls.back(), (MessageCall{kConfirm, MessageStyle::YesNo, QString()}));
+        QCOMPARE(seam.calls.back(), (MessageCall{kConfirmPrompt, MessageStyle::YesNo, QString()}));
         VerifyStartState();
         QCOMPARE(PressSummary(),
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "1", "1", "$4.32"}));
@@ -409,7 +394,7 @@ private slots:
         const till::TillState before = window->Ledger();
         seam.answers = {MessageResult::No};
         Click("cmdOrderComplete");
-        QCOMPARE(seam.calls.back(), (MessageCall{kConfirm, MessageStyle::YesNo, QString()}));
+        QCOMPARE(seam.calls.back(), (MessageCall{kConfirmPrompt, MessageStyle::YesNo, QString()}));
         QCOMPARE(window->Ledger(), before);
         QCOMPARE(Amounts(), (QStringList{"$2.50", "$0.25", "$2.25"}));
         QVERIFY(W<QCheckBox>("chkMember")->isChecked());

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "tests/ui/shown_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
 
@@ -160,9 +161,8 @@ private slots:
             QVERIFY(W<QAbstractButton>("chkMember")->isChecked());
         } else {
             QCOMPARE(seam.calls.size(), std::size_t(1));
-            QCOMPARE(seam.calls.front(),
-                     (MessageCall{QStringLiteral("There is no Movie Title. "),
-                                  MessageStyle::Information, QStringLiteral("Entry Error")}));
+            QCOMPARE(seam.calls.front(), (MessageCall{kNoTitle, MessageStyle::Information,
+                                                      QStringLiteral("Entry Error")}));
             QCOMPARE(FocusName(), QStringLiteral("txtMovieTitle"));
             QCOMPARE(Amounts(), (QStringList{"", "", ""}));
             QVERIFY(W("cmdCalculate")->isEnabled());

@@ -19,16 +19,13 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/ui/shown_texts.h"
 #include "tests/ui/ui_test_support.h"
 
 using namespace quennet_test;
 
 namespace {
 
-const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
-const QString kNoTitle = QStringLiteral("There is no Movie Title. ");
-const QString kTwoErrors =
-    QStringLiteral("1. There is no Movie Title. \r\n2. Please select a Movie Format. ");
 const QStringList kNothingPriced = {"", "", ""};
 constexpr int kNotEnded = 4243;
 
@@ -149,12 +146,12 @@ private slots:
             << kNothingPriced << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
         QTest::newRow("fresh start, Alt+O, Enter: both entry errors")
             << ""
-            << "" << QStringList{"Alt+O", "Return"} << QStringList{kTwoErrors} << ""
+            << "" << QStringList{"Alt+O", "Return"} << QStringList{kBothEntryErrors} << ""
             << kNothingPriced << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
         QTest::newRow("unused letters Alt+Q, Alt+1, Enter: both entry errors")
             << ""
-            << "" << QStringList{"Alt+Q", "Alt+1", "Alt+Z", "Return"} << QStringList{kTwoErrors}
-            << "" << kNothingPriced
+            << "" << QStringList{"Alt+Q", "Alt+1", "Alt+Z", "Return"}
+            << QStringList{kBothEntryErrors} << "" << kNothingPriced
             << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
         QTest::newRow("Alt+M once Member is locked")
             << "Alien"
@@ -180,8 +177,8 @@ private slots:
             << QStringList{"0", "0", "0", "1", "1", "$2.00", "0", "0", "$0.00"};
         QTest::newRow("Enter held in the empty title box: one message")
             << ""
-            << "" << QStringList{"held Return"} << QStringList{kTwoErrors} << "" << kNothingPriced
-            << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
+            << "" << QStringList{"held Return"} << QStringList{kBothEntryErrors} << ""
+            << kNothingPriced << QStringList{"0", "0", "0", "0", "0", "$0.00", "0", "0", "$0.00"};
     }
 
     void keysActOnceAndAtOnce() {
@@ -277,7 +274,7 @@ private slots:
         Play({"Alt+O"});
         seam.onCall = nullptr;
         QVERIFY(SettleClicks(*window));
-        QCOMPARE(Prompts(), QStringList{kConfirm});
+        QCOMPARE(Prompts(), QStringList{kConfirmPrompt});
         QVERIFY(!W("cmdOrderComplete")->isEnabled());
         QCOMPARE(W<QLineEdit>("txtMovieTitle")->text(), QString());
         QVERIFY(W<QLabel>("lblPriceList")->text().isEmpty());
@@ -358,7 +355,7 @@ private slots:
         Play({"Alt+O"});
         seam.onCall = nullptr;
         QVERIFY(SettleClicks(*window));
-        QCOMPARE(Prompts(), QStringList{kConfirm});
+        QCOMPARE(Prompts(), QStringList{kConfirmPrompt});
         QCOMPARE(window->Ledger().intCustomerCount, 1);
         QCOMPARE(PressSummary(),
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"}));
@@ -372,7 +369,7 @@ private slots:
         QTest::addColumn<bool>("format");
         QTest::addColumn<QString>("prompt");
         QTest::newRow("Summary") << "Alt+S" << true << "";
-        QTest::newRow("an entry error") << "Return" << false << "Please select a Movie Format. ";
+        QTest::newRow("an entry error") << "Return" << false << kNoFormat;
         QTest::newRow("Order Complete with nothing priced")
             << "Alt+O" << true << "THere is no order to complete!";
     }
@@ -417,7 +414,7 @@ private slots:
         W<QAbstractButton>("cmdOrderComplete")->animateClick();
         Play({"Alt+O"});
         QVERIFY(SettleClicks(*window));
-        QCOMPARE(Prompts(), QStringList{kConfirm});
+        QCOMPARE(Prompts(), QStringList{kConfirmPrompt});
         QCOMPARE(PressSummary(),
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "0", "1", "$2.50"}));
     }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "tests/ui/shown_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
 
@@ -31,8 +32,6 @@ extern "C" const char* __asan_default_options() {
 #endif
 
 namespace {
-
-const QString kConfirm = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
 
 // VmRSS from /proc/self/status, in KiB.
 std::optional<qint64> ResidentKiB() {
@@ -91,7 +90,7 @@ private slots:
             orderComplete->click();
             // The one box of each order is its confirmation; the record is
             // dropped so that the seam itself does not grow.
-            if (seam.calls.size() != 1 || seam.calls.front().prompt != kConfirm) {
+            if (seam.calls.size() != 1 || seam.calls.front().prompt != kConfirmPrompt) {
                 QFAIL(qPrintable(
                     QStringLiteral("order %1: %2 boxes, the first \"%3\"")
                         .arg(i + 1)
@@ -104,21 +103,15 @@ private slots:
             if (i % 500 == 499)
                 QCoreApplication::processEvents();
             if (i == 999) {
-                QCOMPARE(PressSummary(),
-                         QStringLiteral("DVD Regular:\t0\r\nVCR Regular:\t0\r\nDVD New Release:\t0"
-                                        "\r\nVCR New Release:\t0\r\nUnit Count:\t0\r\nTotal "
-                                        "Amount:\t$0.00\r\n\r\n\r\nMember Count:\t500\r\nCustomer "
-                                        "Count:\t1000\r\nRunning Total:\t$2,208.75"));
+                QCOMPARE(PressSummary(), SummaryText({"0", "0", "0", "0", "0", "$0.00", "500",
+                                                      "1000", "$2,208.75"}));
                 residentAfterFirstThousand = ResidentKiB();
                 QVERIFY(residentAfterFirstThousand);
             }
         }
 
         QCOMPARE(PressSummary(),
-                 QStringLiteral("DVD Regular:\t0\r\nVCR Regular:\t0\r\nDVD New Release:\t0\r\nVCR "
-                                "New Release:\t0\r\nUnit Count:\t0\r\nTotal Amount:\t$0.00\r\n\r\n"
-                                "\r\nMember Count:\t15000\r\nCustomer Count:\t30000\r\nRunning "
-                                "Total:\t$66,262.50"));
+                 SummaryText({"0", "0", "0", "0", "0", "$0.00", "15000", "30000", "$66,262.50"}));
         const std::optional<qint64> residentAtEnd = ResidentKiB();
         QVERIFY(residentAtEnd);
         qInfo("resident memory: %lld KiB after 1,000 orders, %lld KiB after 30,000",

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 
+#include "tests/ui/shown_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "till/currency_text.h"
 
@@ -302,18 +303,15 @@ private:
     void Calculate() {
         const bool noTitle = title.isEmpty();
         const bool noFormat = !checked[kDVD] && !checked[kVCR];
-        const QString missingTitle = QStringLiteral("There is no Movie Title. ");
-        const QString missingFormat = QStringLiteral("Please select a Movie Format. ");
         bool entryError = true;
         if (noTitle && noFormat) {
-            Show("1. " + missingTitle + "\r\n2. " + missingFormat, MessageStyle::Information,
-                 QStringLiteral("Entry Errors"));
+            Show(kBothEntryErrors, MessageStyle::Information, QStringLiteral("Entry Errors"));
             Focus(kTitle);
         } else if (noTitle) {
-            Show(missingTitle, MessageStyle::Information, QStringLiteral("Entry Error"));
+            Show(kNoTitle, MessageStyle::Information, QStringLiteral("Entry Error"));
             Focus(kTitle);
         } else if (noFormat) {
-            Show(missingFormat, MessageStyle::Information, QStringLiteral("Entry Error"));
+            Show(kNoFormat, MessageStyle::Information, QStringLiteral("Entry Error"));
         } else {
             entryError = false;
         }
@@ -353,8 +351,7 @@ private:
                  QStringLiteral("ERROR, ERROR, ERROR"));
             return;
         }
-        Show(QStringLiteral("Yes For Next Customer.\r\nNo to cancel"), MessageStyle::YesNo,
-             QString());
+        Show(kConfirmPrompt, MessageStyle::YesNo, QString());
         if (answer == MessageResult::No)
             return;
         const bool memberOrder = checked[kMember];
