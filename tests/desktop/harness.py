@@ -575,9 +575,13 @@ class WindowInfo:
     `minimized` and `active`, and `native` (a Wayland client, not through
     Xwayland; None where the compositor does not say: KWin 6)."""
 
-    def __init__(self, title, app, x, y, width, height, minimized, active, native, **more):
+    def __init__(self, title, app, x, y, width, height, minimized, active, native, id=None,
+                 **more):
         self.title, self.app, self.minimized, self.active = title, app, minimized, active
         self.frame, self.native, self.more = (x, y, width, height), native, more
+        # The window's id where the desktop gives one (GNOME Shell's own, the
+        # X window's on openbox), by which it is found again once it moved.
+        self.id = id
 
     def __repr__(self):
         x, y, width, height = self.frame
@@ -976,7 +980,8 @@ class GnomeDesktop(WaylandDesktop):
 
     WINDOW_FIELDS = (
         "global.get_window_actors().map(a => a.meta_window).map(w => { const r ="
-        " w.get_frame_rect(); return {title: w.get_title(), app: w.get_wm_class() || '',"
+        " w.get_frame_rect(); return {id: String(w.get_id()), title: w.get_title(),"
+        " app: w.get_wm_class() || '',"
         " x: r.x, y: r.y, width: r.width, height: r.height, minimized: w.minimized,"
         " active: w.has_focus(), native: w.get_client_type() === 0,"
         " attached: w.is_attached_dialog(), transientFor: w.get_transient_for() ?"
@@ -987,11 +992,9 @@ class GnomeDesktop(WaylandDesktop):
                 for fields in json_loads(self.eval(self.WINDOW_FIELDS))]
 
     def _act(self, window, action):
-        x, y, _, _ = window.frame
         done = self.eval(
             "(() => { const w = global.get_window_actors().map(a => a.meta_window).find(w =>"
-            f" w.get_title() === {json_string(window.title)} && w.get_frame_rect().x === {x}"
-            f" && w.get_frame_rect().y === {y}); if (!w) return 'missing'; {action};"
+            f" String(w.get_id()) === {json_string(window.id)}); if (!w) return 'missing'; {action};"
             " return 'done'; })()")
         if json_loads(done) != "done":
             raise Failure(f"GNOME Shell lists no window {window}")
@@ -1099,10 +1102,10 @@ class OpenboxDesktop(Desktop):
         return found
 
     def minimize(self, window):
-        self.run(["xdotool", "windowminimize", "--sync", window.more["id"]])
+        self.run(["xdotool", "windowminimize", "--sync", window.id])
 
     def activate(self, window):
-        self.run(["xdotool", "windowactivate", window.more["id"]])
+        self.run(["xdotool", "windowactivate", window.id])
 
     def close(self, window):
         # openbox's Alt+F4, its Close action, on the active window.
