@@ -159,12 +159,14 @@ MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle s
     return answer == QMessageBox::No ? MessageResult::No : MessageResult::Yes;
 }
 
-void ShowBoxAgain(QWidget* box) {
+bool ShowBoxAgain(QWidget* box) {
     // Only once the box it showed last had the focus: a box that the
     // compositor does not bring to the front is not shown over and over.
     auto* shown = dynamic_cast<CopyableMessageBox*>(box);
-    if (shown && shown->isVisible() && shown->activeSinceShown())
-        shown->done(kShowAgain);
+    if (!shown || !shown->isVisible() || !shown->activeSinceShown())
+        return false;
+    shown->done(kShowAgain);
+    return true;
 }
 
 MessageSeam MessageBoxesOver(QWidget* parent) {

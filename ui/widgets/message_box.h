@@ -36,10 +36,11 @@ MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle s
                           const QString& title);
 
 // Shows `box`, a box of ShowMessage's that is open, anew as a new window,
-// which comes up in front with the focus: on Wayland a program can neither
-// restore nor raise a window of its own that the compositor minimised or
-// keeps behind another. The clerk's answer is still to come.
-void ShowBoxAgain(QWidget* box);
+// which comes up in front: on Wayland a program can neither restore nor raise
+// a window of its own that the compositor minimised or keeps behind another.
+// The clerk's answer is still to come. A box that has not had the focus
+// since it was last shown is left as it is, and false returned.
+bool ShowBoxAgain(QWidget* box);
 
 // The seam of the real boxes, shown over `parent`.
 MessageSeam MessageBoxesOver(QWidget* parent);

@@ -139,16 +139,15 @@ void Form1::changeEvent(QEvent* event) {
 // raised and activated. On Wayland only the compositor can restore or raise a
 // window, and GNOME Shell refuses the box's activation that Qt would ask for
 // without a click or key of the clerk's just before: there the box is shown
-// anew, as a new window.
+// anew, as a new window; one shown anew that the compositor left without the
+// focus is activated, which the clerk's next key or click lets it do.
 void Form1::BringBoxBack() {
     QWidget* box = QApplication::activeModalWidget();
     if (!box || box == this)
         return;
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        if (isActiveWindow())
-            ShowBoxAgain(box);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        (!isActiveWindow() || ShowBoxAgain(box)))
         return;
-    }
     if (box->windowState() & Qt::WindowMinimized)
         box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
     box->show();
