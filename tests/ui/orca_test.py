@@ -679,12 +679,24 @@ def run(till_path, measuring=False):
                 heard[what] = orca.wait_for_words(*phrases)
 
             alt_m("Alt+M, the title box empty", "Member checked")
+            # A member's DVD, priced once Orca has said where Alt+D put the
+            # focus. Orca 48 speaks a control that takes the focus with the
+            # description it read of that control up to two seconds before,
+            # and takes what the control describes by then as said: had Enter
+            # come first, it would say Rope's amounts, which the DVD no longer
+            # has, and never these. (Rope's item has Enter come first.)
             type_title(pyatspi, window, clerk, "Vertigo")
+            orca.step()
             clerk.key("alt+d")
+            orca.wait_for("DVD.", "selected radio button")
+            priced = orca.start
             clerk.key("Return")
             orca.wait_for_words("Total Amount Due $2.25")
             clerk.key("alt+o")
             orca.wait_for_words(CONFIRMATION[0])
+            heard["a member's DVD, Enter on DVD"] = said_once(
+                orca, priced, "Unit Price $2.50. Member Discount $0.25. Total Amount Due $2.25",
+                CONFIRMATION[0])
             orca.step()
             clerk.key("Return")
             heard["Yes to a titled order, the focus on DVD"] = orca.wait_for_words("Movie Title")
