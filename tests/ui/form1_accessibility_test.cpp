@@ -3,8 +3,8 @@
 // action, name and tooltip, the amounts (never the price list) as the
 // description of the control that has the focus, announcements that leave no
 // description behind, and an option button that is chosen before its access
-// key gives it the focus. Orca's own hearing of it
-// is orca_test.py.
+// key gives it the focus. Orca's own hearing of it, also of a fast clerk's
+// burst of items, is orca_test.py.
 #include <QAccessible>
 #include <QKeySequence>
 #include <QLabel>
@@ -165,7 +165,7 @@ private slots:
 
     // An announcement leaves no description behind: the choices that the
     // access keys announce where the focus went, and the title box after
-    // Clear For Next Item.
+    // Clear For Next Item, also where it kept the focus.
     void announcementsLeaveNoDescription() {
         const struct {
             const char* keys;
@@ -177,6 +177,7 @@ private slots:
             {"Alt+M", false, "txtMovieTitle"},
             {"Alt+M", true, "cmdCalculate"},
             {"Alt+D, Alt+A, Alt+C", true, "txtMovieTitle"},
+            {"Alt+C", true, "txtMovieTitle"},
         };
         for (const auto& c : cases) {
             const QString where =

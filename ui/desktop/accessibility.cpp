@@ -161,6 +161,10 @@ void InstallAccessibleInterfaces() {
 }
 
 void SetSpokenDescription(QWidget* widget, const QString& description) {
+    // A screen reader reads every change in turn, also one that says what the
+    // widget said already; a fast clerk's keys would leave it far behind.
+    if (widget->accessibleDescription() == description)
+        return;
     widget->setAccessibleDescription(description);
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     SendDescriptionText(widget, description);
@@ -171,6 +175,22 @@ void Announce(QWidget* widget, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(widget, text);
     QAccessible::updateAccessibility(&announcement);
+#elif QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // The text goes out as a new description, which a screen reader speaks,
+    // and then the widget's own description, which the widget keeps
+    // throughout: setting its description and putting it back would add two
+    // events of Qt's own for a screen reader to read through. An empty own
+    // description, which no screen reader speaks, is sent to every client,
+    // also one that keeps AT-SPI's cache without listening for descriptions;
+    // one that is not empty goes through Qt alone, which tells the clients
+    // that listen, since a screen reader would speak it again.
+    SendDescriptionText(widget, text);
+    if (widget->accessibleDescription().isEmpty()) {
+        SendDescriptionText(widget, QString());
+    } else {
+        QAccessibleEvent restored(widget, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&restored);
+    }
 #else
     const QString own = widget->accessibleDescription();
     SetSpokenDescription(widget, text);

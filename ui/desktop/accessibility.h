@@ -24,13 +24,14 @@ namespace quennet {
 void InstallAccessibleInterfaces();
 
 // Sets the accessible description of `widget` and tells assistive technology
-// the new text, so that a screen reader on the widget speaks it.
+// the new text, so that a screen reader on the widget speaks it; the text the
+// widget already describes is not told again.
 void SetSpokenDescription(QWidget* widget, const QString& description);
 
 // Has a screen reader speak `text` once, on `widget`, which should have the
 // focus. Before Qt 6.8, which has no announcement event, the text is sent as
-// a new description of `widget` and the widget's own description is restored
-// at once, without being spoken again.
+// a new description of `widget` and the widget's own description, which it
+// keeps, is told again at once, without being spoken again.
 void Announce(QWidget* widget, const QString& text);
 
 // The texts that the window currently shows as results, spoken on one

@@ -25,6 +25,7 @@ const QString kEmptyOrderTitle = QStringLiteral("ERROR, ERROR, ERROR");
 const QString kConfirmOrderPrompt = QStringLiteral("Yes For Next Customer.\r\nNo to cancel");
 const QString kSummaryTitle = QStringLiteral("Summary");
 const QString kPriceListHidden = QStringLiteral("Price list hidden");
+const QString kEntryCleared = QStringLiteral("Entry cleared");
 
 constexpr int kFailureExitStatus = 1;
 
@@ -100,8 +101,10 @@ void Form1::cmdCalculate_Click() {
 void Form1::cmdClear_Click() {
     // Emptying a title box without the focus moves its caret, and a screen
     // reader that hears of the caret before the focus takes the title box for
-    // one it has announced already and says nothing.
-    const bool caretMovesUnfocused = !txtMovieTitle->hasFocus() && !txtMovieTitle->text().isEmpty();
+    // one it has announced already and says nothing. A title box that keeps
+    // the focus is not announced again, so the clearing is said.
+    const bool focusStays = txtMovieTitle->hasFocus();
+    const bool caretMoves = !txtMovieTitle->text().isEmpty();
     txtMovieTitle->setText(QString());
     ClearOptionButtons({optDVD, optVCR});
     chkNewRelease->setChecked(false);
@@ -111,9 +114,12 @@ void Form1::cmdClear_Click() {
     cmdCalculate->setEnabled(true);
     SpeakResults(txtMovieTitle);
     txtMovieTitle->setFocus();
-    if (caretMovesUnfocused && txtMovieTitle->hasFocus())
+    if (focusStays) {
+        Announce(txtMovieTitle, kEntryCleared);
+    } else if (caretMoves && txtMovieTitle->hasFocus()) {
         Announce(txtMovieTitle,
                  QAccessible::queryAccessibleInterface(txtMovieTitle)->text(QAccessible::Name));
+    }
 }
 
 void Form1::optDVD_Click() {
