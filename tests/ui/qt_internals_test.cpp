@@ -138,7 +138,7 @@ private slots:
         QVERIFY(InkColumns(byQt, inside).first >= 0);
     }
 
-    // PressAccessKey moves the focus as animateClick() does, for every kind
+    // PressAsAccessKey moves the focus as animateClick() does, for every kind
     // of button and focus policy.
     void accessKeyFocusIsAnimateClicks_data() {
         QTest::addColumn<QString>("kind");
@@ -180,7 +180,7 @@ private slots:
         button->setChecked(false);
 
         start->setFocus();
-        quennet::PressAccessKey(button);
+        quennet::PressAsAccessKey(button);
         QCOMPARE(button->hasFocus(), focusedByQt);
     }
 

@@ -61,7 +61,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             WatchInput(static_cast<QChildEvent*>(event)->child());
             break;
         case QEvent::Shortcut:
-            if (PressForAccessKey(watched, event)) {
+            if (PressOnShortcutEvent(watched, event)) {
                 AnnounceChoice(static_cast<QWidget*>(watched));
                 return true;
             }
@@ -163,7 +163,7 @@ bool Form1::RouteKey(QKeyEvent* event) {
     if (modifiers == Qt::AltModifier) {
         if (!event->isAutoRepeat()) {
             if (QAbstractButton* target = AccessKeyTarget(*this, AccessKey(*event))) {
-                PressAccessKey(target);
+                PressAsAccessKey(target);
                 AnnounceChoice(target);
                 return true;
             }
