@@ -19,6 +19,10 @@ namespace {
 constexpr qreal kShrinkStep = 0.25;
 constexpr qreal kSmallestPointSize = 8;
 
+// The bounds of a text of one piece, its start and its end: a text with more
+// is drawn piece by piece.
+constexpr std::size_t kBoundsOfOnePiece = 2;
+
 // An amount's text laid out as it is drawn: in pieces, each run of one script
 // apart from the runs of common characters (digits, separators, spaces, signs
 // such as "$", and Latin letters) between them. Qt internal (checked on Qt
@@ -179,7 +183,7 @@ qreal AmountLabel::DrawnWidth(const QString& text, const QFont& candidate) const
 
 void AmountLabel::paintEvent(QPaintEvent* event) {
     const QFont shown = ShownFont();
-    if (PieceBounds(text()).size() > 2) {
+    if (PieceBounds(text()).size() > kBoundsOfOnePiece) {
         // Piece by piece, at the right of the text area, on one baseline in
         // the middle of it.
         const PiecewiseText laid = LayOutPiecewise(text(), shown, this);

@@ -1,5 +1,6 @@
 #include "ui/widgets/wrapping_check_box.h"
 
+#include <QMargins>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
@@ -8,13 +9,19 @@
 #include "ui/widgets/focus_frame.h"
 
 namespace quennet {
+namespace {
+
+// Qt internal (checked on Qt 6.4, 6.8): the margin QCommonStyle gives
+// SE_CheckBoxFocusRect around a caption, so that the frame of a wrapped
+// caption stands off it as the style's own does.
+constexpr QMargins kCaptionFocusMargins(3, 2, 3, 2);
+
+}  // namespace
 
 QRect CaptionFocusRect(const QCheckBox& box, const QRect& captionRect, int flags) {
-    // Qt internal (checked on Qt 6.4, 6.8): the margin QCommonStyle gives
-    // SE_CheckBoxFocusRect around a caption.
     return box.fontMetrics()
         .boundingRect(captionRect, flags, box.text())
-        .adjusted(-3, -2, 3, 2)
+        .marginsAdded(kCaptionFocusMargins)
         .intersected(box.rect());
 }
 
