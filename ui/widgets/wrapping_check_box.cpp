@@ -40,18 +40,10 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
     painter.drawItemText(textRect, kFlags, option.palette, isEnabled(), option.text,
                          QPalette::WindowText);
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.rect = CaptionFocusRect(*this, textRect, kFlags);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        StrengthenFocusFrame(painter, focus);
+    if (const auto focus = ButtonFocusFrame(option, CaptionFocusRect(*this, textRect, kFlags))) {
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, *focus);
+        StrengthenFocusFrame(painter, *focus);
     }
-}
-
-// The whole box takes the click, the wrapped second line included.
-bool WrappingCheckBox::hitButton(const QPoint& pos) const {
-    return rect().contains(pos);
 }
 
 }  // namespace quennet
