@@ -243,13 +243,13 @@ std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
 
 Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
     MoneyIos ios(locale);
-    return GetMoney(FromUtf8(text), ios);
+    return GetMoney(WideFromUtf8(text), ios);
 }
 
 Currency RoundToDisplay(Currency amount, const std::locale& locale) {
     // One ios for both ways; the text goes through UTF-8 as the screen's does.
     MoneyIos ios(locale);
-    return GetMoney(FromUtf8(ToUtf8(PutMoney(amount, ios))), ios);
+    return GetMoney(WideFromUtf8(ToUtf8(PutMoney(amount, ios))), ios);
 }
 
 }  // namespace till

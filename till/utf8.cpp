@@ -34,7 +34,7 @@ std::string ToUtf8(std::wstring_view wide) {
     return out;
 }
 
-std::wstring FromUtf8(std::string_view text) {
+std::wstring WideFromUtf8(std::string_view text) {
     std::wstring out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {

@@ -12,6 +12,6 @@ std::string ToUtf8(std::wstring_view wide);
 
 // Strict decoding: overlong forms, surrogates, code points past U+10FFFF and
 // truncated sequences throw std::invalid_argument rather than being guessed at.
-std::wstring FromUtf8(std::string_view text);
+std::wstring WideFromUtf8(std::string_view text);
 
 }  // namespace till

@@ -35,7 +35,7 @@ inline till::Currency C(std::int64_t count) {
 // Whether the till's own strict decoder accepts `text`.
 inline bool IsValidUtf8(const std::string& text) {
     try {
-        till::FromUtf8(text);
+        till::WideFromUtf8(text);
         return true;
     } catch (const std::invalid_argument&) {
         return false;

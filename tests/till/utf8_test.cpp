@@ -30,7 +30,7 @@ TEST(Utf8, EncodesAndDecodesEveryLength) {
     };
     for (const auto& [wide, utf8] : cases) {
         EXPECT_EQ(ToUtf8(wide), utf8);
-        EXPECT_EQ(FromUtf8(utf8), wide) << utf8;
+        EXPECT_EQ(WideFromUtf8(utf8), wide) << utf8;
     }
 }
 
@@ -56,17 +56,17 @@ TEST(Utf8, RejectsWhatIsNotUtf8) {
         {"\xFF", "a lead byte no sequence has"},
     };
     for (const auto& [text, what] : cases)
-        EXPECT_THROW(FromUtf8(text), std::invalid_argument) << what;
+        EXPECT_THROW(WideFromUtf8(text), std::invalid_argument) << what;
     // F8 to FF begin no sequence, also where the bytes after them would make
     // a well-formed four-byte one: read as F0, "\xF8\x90\x80\x80" would be
     // U+10000.
     for (int lead = 0xF8; lead <= 0xFF; ++lead) {
-        EXPECT_THROW(FromUtf8(std::string{static_cast<char>(lead)} + "\x90\x80\x80"),
+        EXPECT_THROW(WideFromUtf8(std::string{static_cast<char>(lead)} + "\x90\x80\x80"),
                      std::invalid_argument)
             << "lead byte " << std::hex << lead;
     }
     // A view that ends inside a sequence, though the bytes after it would complete it.
-    EXPECT_THROW(FromUtf8(std::string_view("\xC3\xA9", 1)), std::invalid_argument);
+    EXPECT_THROW(WideFromUtf8(std::string_view("\xC3\xA9", 1)), std::invalid_argument);
 }
 
 }  // namespace

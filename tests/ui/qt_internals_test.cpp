@@ -4,7 +4,10 @@
 // bridge's connection name and object paths and its activation observers, used
 // before Qt 6.5 only, need the accessibility bus and are checked by the
 // screen-reader tests, which hear the amounts, and the window of a till that
-// reached the bus late, only through them.
+// reached the bus late, only through them; the bridge's holding of key presses
+// by key_order_test, the table of fonts by class by application_test, and the
+// script Qt gives common characters by amount_fit_test, which sees the digits
+// drawn as boxes.
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -16,7 +19,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -26,6 +32,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/widgets/access_keys.h"
 #include "ui/widgets/amount_label.h"
+#include "ui/widgets/focus_frame.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/wrapping_check_box.h"
@@ -48,6 +55,30 @@ std::pair<int, int> InkColumns(const QImage& image, const QRect& area) {
         }
     }
     return {left, right};
+}
+
+// `draw` painted on white, at the size of `size`.
+template <typename Draw>
+QImage DrawnOnWhite(QSize size, Draw draw) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+}
+
+// Fusion's state of a control that the keyboard focused.
+constexpr QStyle::State kKeyboardFocused =
+    QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+
+// The strengthened focus frame around `rect`, drawn on white.
+QImage StrengthenedFrame(QSize size, const QRect& rect, const QPalette& palette) {
+    QStyleOptionFocusRect focus;
+    focus.rect = rect;
+    focus.palette = palette;
+    focus.state = kKeyboardFocused;
+    return DrawnOnWhite(size,
+                        [&](QPainter& painter) { quennet::StrengthenFocusFrame(painter, focus); });
 }
 
 class ExposedCheckBox : public QCheckBox {
@@ -107,7 +138,7 @@ private slots:
         QVERIFY(InkColumns(byQt, inside).first >= 0);
     }
 
-    // PressAccessKey moves the focus as animateClick() does, for every kind
+    // PressAsAccessKey moves the focus as animateClick() does, for every kind
     // of button and focus policy.
     void accessKeyFocusIsAnimateClicks_data() {
         QTest::addColumn<QString>("kind");
@@ -149,7 +180,7 @@ private slots:
         button->setChecked(false);
 
         start->setFocus();
-        quennet::PressAccessKey(button);
+        quennet::PressAsAccessKey(button);
         QCOMPARE(button->hasFocus(), focusedByQt);
     }
 
@@ -172,6 +203,74 @@ private slots:
         QCOMPARE(quennet::CaptionFocusRect(box, captionRect,
                                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic),
                  box.style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, &box));
+    }
+
+    // The focus frame drawn over the style's own is Fusion's outline of a
+    // control the keyboard focused: in its colour, as Fusion draws a focused
+    // check box's indicator, with the default highlight, a dark one, and a
+    // grey one bright enough for the outline to be held at its brightest.
+    void focusFrameColourIsFusions_data() {
+        QTest::addColumn<QColor>("highlight");
+        QTest::newRow("default") << QApplication::palette().color(QPalette::Highlight);
+        QTest::newRow("dark") << QColor(40, 60, 90);
+        QTest::newRow("bright grey") << QColor(230, 230, 230);
+    }
+
+    void focusFrameColourIsFusions() {
+        QFETCH(QColor, highlight);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QVERIFY(fusion);
+        QPalette palette = fusion->standardPalette();
+        palette.setColor(QPalette::Highlight, highlight);
+        const QSize size(24, 24);
+        const QRect rect(4, 4, 14, 14);
+        QStyleOptionButton indicator;
+        indicator.rect = rect;
+        indicator.palette = palette;
+        indicator.state = kKeyboardFocused | QStyle::State_Off;
+        const QImage byFusion = DrawnOnWhite(size, [&](QPainter& painter) {
+            fusion->drawPrimitive(QStyle::PE_IndicatorCheckBox, &indicator, &painter);
+        });
+        const QImage strengthened = StrengthenedFrame(size, rect, palette);
+        // The middle of each straight side, where neither corner reaches.
+        const QPoint sides[] = {{rect.center().x(), rect.top()},
+                                {rect.center().x(), rect.bottom()},
+                                {rect.left(), rect.center().y()},
+                                {rect.right(), rect.center().y()}};
+        for (const QPoint& side : sides)
+            QCOMPARE(strengthened.pixelColor(side), byFusion.pixelColor(side));
+    }
+
+    // Its width and corners are those of Fusion's outline of a focused line
+    // edit: the same pixels at the edge of the box and none outside it.
+    void focusFrameShapeIsFusions() {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QVERIFY(fusion);
+        const QPalette palette = fusion->standardPalette();
+        const QSize size(72, 32);
+        const QRect rect(4, 4, 64, 24);
+        QStyleOptionFrame frame;
+        frame.rect = rect;
+        frame.palette = palette;
+        frame.state = kKeyboardFocused;
+        frame.lineWidth = 1;
+        const QImage byFusion = DrawnOnWhite(size, [&](QPainter& painter) {
+            fusion->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &painter);
+        });
+        const QImage strengthened = StrengthenedFrame(size, rect, palette);
+        const QRect inside = rect.adjusted(1, 1, -1, -1);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                if (inside.contains(x, y))
+                    continue;
+                const QColor ours = strengthened.pixelColor(x, y);
+                const QColor fusions = byFusion.pixelColor(x, y);
+                QVERIFY2(ours == fusions, qPrintable(QStringLiteral("at (%1, %2): %3, Fusion's %4")
+                                                         .arg(x)
+                                                         .arg(y)
+                                                         .arg(ours.name(), fusions.name())));
+            }
+        }
     }
 
     // The application's set-up keeps the tooltips' own font by their class.

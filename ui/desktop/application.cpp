@@ -23,7 +23,10 @@ void UseControlFontByDefault() {
     for (std::size_t i = 0; i < std::size(ownFont); ++i)
         kept[i] = QApplication::font(ownFont[i]);
     // QGuiApplication's, not QApplication's, which would also drop the fonts
-    // that the platform theme gives particular kinds of control.
+    // that the platform theme gives particular kinds of control. Qt internal
+    // (checked on Qt 6.4, 6.8): QApplication::setFont without a class name
+    // clears its table of fonts by class, QGuiApplication::setFont leaves it
+    // alone, and a class missing from it follows the application's font.
     QGuiApplication::setFont(DefaultControlFont());
     for (std::size_t i = 0; i < std::size(ownFont); ++i)
         QApplication::setFont(kept[i], ownFont[i]);

@@ -6,7 +6,7 @@
 
 namespace quennet {
 
-bool PressForAccessKey(QObject* receiver, QEvent* event) {
+bool PressOnShortcutEvent(QObject* receiver, QEvent* event) {
     auto* button = qobject_cast<QAbstractButton*>(receiver);
     if (!button || event->type() != QEvent::Shortcut)
         return false;
@@ -14,11 +14,11 @@ bool PressForAccessKey(QObject* receiver, QEvent* event) {
     // Two controls sharing a letter keep Qt's rule: the key cycles the focus.
     if (shortcut->isAmbiguous() || shortcut->key() != QKeySequence::mnemonic(button->text()))
         return false;
-    PressAccessKey(button);
+    PressAsAccessKey(button);
     return true;
 }
 
-void PressAccessKey(QAbstractButton* button) {
+void PressAsAccessKey(QAbstractButton* button) {
     // An option button is chosen before it takes the focus, so that the focus
     // arrives on a chosen button (a screen reader announces it as selected);
     // the click then reports the choice to the window.

@@ -12,12 +12,12 @@
 namespace quennet {
 
 // Takes the access key event of a button (QEvent::Shortcut) and presses it
-// at once (PressAccessKey). Returns whether it took the event.
-bool PressForAccessKey(QObject* receiver, QEvent* event);
+// at once (PressAsAccessKey). Returns whether it took the event.
+bool PressOnShortcutEvent(QObject* receiver, QEvent* event);
 
 // Presses `button` as its access key does, at once, moving the focus as Qt
 // would; an option button is chosen before it takes the focus.
-void PressAccessKey(QAbstractButton* button);
+void PressAsAccessKey(QAbstractButton* button);
 
 // The buttons in `window` whose caption gives them `key` (Alt and a letter)
 // as their access key, enabled or not, in the order of the focus chain.

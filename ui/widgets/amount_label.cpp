@@ -19,13 +19,18 @@ namespace {
 constexpr qreal kShrinkStep = 0.25;
 constexpr qreal kSmallestPointSize = 8;
 
+// The bounds of a text of one piece, its start and its end: a text with more
+// is drawn piece by piece.
+constexpr std::size_t kBoundsOfOnePiece = 2;
+
 // An amount's text laid out as it is drawn: in pieces, each run of one script
 // apart from the runs of common characters (digits, separators, spaces, signs
-// such as "$", and Latin letters) between them. Laid out whole, the common
-// characters take the script of their neighbours, and where Qt finds no font
-// for that script (none installed, or one it will not shape with) it draws
-// them as missing-glyph boxes together with it: "3.00" beside a Khmer or
-// Thaana sign would be boxes. Apart, the digits come from the label's font.
+// such as "$", and Latin letters) between them. Qt internal (checked on Qt
+// 6.4, 6.8): laid out whole, Qt's itemising gives the common characters the
+// script of their neighbours, and where Qt finds no font for that script
+// (none installed, or one it will not shape with) it draws them as
+// missing-glyph boxes together with it: "3.00" beside a Khmer or Thaana sign
+// would be boxes. Apart, the digits come from the label's font.
 // The pieces stand in the order the whole text has on the line, its
 // direction's; each is at `x` from the text's left end, and `left` and
 // `right` bound the advance and the ink of them all.
@@ -178,7 +183,7 @@ qreal AmountLabel::DrawnWidth(const QString& text, const QFont& candidate) const
 
 void AmountLabel::paintEvent(QPaintEvent* event) {
     const QFont shown = ShownFont();
-    if (PieceBounds(text()).size() > 2) {
+    if (PieceBounds(text()).size() > kBoundsOfOnePiece) {
         // Piece by piece, at the right of the text area, on one baseline in
         // the middle of it.
         const PiecewiseText laid = LayOutPiecewise(text(), shown, this);

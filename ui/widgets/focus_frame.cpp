@@ -11,6 +11,9 @@ namespace {
 // highlightedOutline()).
 constexpr int kFocusOutlineDarker = 125;
 constexpr int kFocusOutlineMaxValue = 160;
+// Qt internal (checked on Qt 6.4, 6.8): the corner radius of Fusion's outline
+// of a focused control (its line edit's), so that the frame has its corners.
+constexpr qreal kFocusOutlineRadius = 2;
 
 }  // namespace
 
@@ -29,7 +32,8 @@ void StrengthenFocusFrame(QPainter& painter, const QStyleOptionFocusRect& focus)
     painter.translate(0.5, 0.5);
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(focus.rect.adjusted(0, 0, -1, -1), 2, 2);
+    painter.drawRoundedRect(focus.rect.adjusted(0, 0, -1, -1), kFocusOutlineRadius,
+                            kFocusOutlineRadius);
     painter.restore();
 }
 

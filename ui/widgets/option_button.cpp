@@ -13,17 +13,11 @@ void OptionButton::paintEvent(QPaintEvent* event) {
     QRadioButton::paintEvent(event);
     QStyleOptionButton option;
     initStyleOption(&option);
-    if (!(option.state & QStyle::State_HasFocus))
-        return;
-    QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(option);
-    focus.rect = style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this);
-    QPainter painter(this);
-    StrengthenFocusFrame(painter, focus);
-}
-
-bool OptionButton::hitButton(const QPoint& pos) const {
-    return rect().contains(pos);
+    if (const auto focus = ButtonFocusFrame(
+            option, style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this))) {
+        QPainter painter(this);
+        StrengthenFocusFrame(painter, *focus);
+    }
 }
 
 void ClearOptionButtons(std::initializer_list<QRadioButton*> buttons) {

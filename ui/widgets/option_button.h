@@ -6,16 +6,17 @@
 #include <QRadioButton>
 #include <initializer_list>
 
+#include "ui/widgets/whole_box_button.h"
+
 namespace quennet {
 
-class OptionButton : public QRadioButton {
+class OptionButton : public WholeBoxButton<QRadioButton> {
     Q_OBJECT
 public:
-    using QRadioButton::QRadioButton;
+    using WholeBoxButton::WholeBoxButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 };
 
 // Unchooses both buttons of an exclusive group, which Qt refuses while the

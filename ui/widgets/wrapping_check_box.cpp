@@ -1,5 +1,6 @@
 #include "ui/widgets/wrapping_check_box.h"
 
+#include <QMargins>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
@@ -8,13 +9,19 @@
 #include "ui/widgets/focus_frame.h"
 
 namespace quennet {
+namespace {
+
+// Qt internal (checked on Qt 6.4, 6.8): the margin QCommonStyle gives
+// SE_CheckBoxFocusRect around a caption, so that the frame of a wrapped
+// caption stands off it as the style's own does.
+constexpr QMargins kCaptionFocusMargins(3, 2, 3, 2);
+
+}  // namespace
 
 QRect CaptionFocusRect(const QCheckBox& box, const QRect& captionRect, int flags) {
-    // Qt internal (checked on Qt 6.4, 6.8): the margin QCommonStyle gives
-    // SE_CheckBoxFocusRect around a caption.
     return box.fontMetrics()
         .boundingRect(captionRect, flags, box.text())
-        .adjusted(-3, -2, 3, 2)
+        .marginsAdded(kCaptionFocusMargins)
         .intersected(box.rect());
 }
 
@@ -33,18 +40,10 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
     painter.drawItemText(textRect, kFlags, option.palette, isEnabled(), option.text,
                          QPalette::WindowText);
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.rect = CaptionFocusRect(*this, textRect, kFlags);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        StrengthenFocusFrame(painter, focus);
+    if (const auto focus = ButtonFocusFrame(option, CaptionFocusRect(*this, textRect, kFlags))) {
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, *focus);
+        StrengthenFocusFrame(painter, *focus);
     }
-}
-
-// The whole box takes the click, the wrapped second line included.
-bool WrappingCheckBox::hitButton(const QPoint& pos) const {
-    return rect().contains(pos);
 }
 
 }  // namespace quennet

@@ -5,20 +5,21 @@
 
 #include <QCheckBox>
 
+#include "ui/widgets/whole_box_button.h"
+
 namespace quennet {
 
 // The focus frame the style draws around a check box's caption laid out in
 // `captionRect` with `flags`, within the box.
 QRect CaptionFocusRect(const QCheckBox& box, const QRect& captionRect, int flags);
 
-class WrappingCheckBox : public QCheckBox {
+class WrappingCheckBox : public WholeBoxButton<QCheckBox> {
     Q_OBJECT
 public:
-    using QCheckBox::QCheckBox;
+    using WholeBoxButton::WholeBoxButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 };
 
 }  // namespace quennet

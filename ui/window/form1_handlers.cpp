@@ -29,7 +29,7 @@ const QString kEntryCleared = QStringLiteral("Entry cleared");
 
 constexpr int kFailureExitStatus = 1;
 
-QString FromUtf8(std::string_view text) {
+QString QStringFromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -68,7 +68,8 @@ void Form1::cmdCalculate_Click() {
         const till::EntryVerdict verdict = till::ValidateEntry(
             txtMovieTitle->text().toStdString(), optDVD->isChecked(), optVCR->isChecked());
         if (!verdict.ok) {
-            Tell(FromUtf8(verdict.prompt), MessageStyle::Information, FromUtf8(verdict.title));
+            Tell(QStringFromUtf8(verdict.prompt), MessageStyle::Information,
+                 QStringFromUtf8(verdict.title));
             if (verdict.focusTitle)
                 txtMovieTitle->setFocus();
             ledger_.intEntryError = 1;
@@ -147,7 +148,7 @@ void Form1::lblPriceList_Click() {
     if (!lblPriceList->text().isEmpty()) {
         lblPriceList->setText(QString());
     } else {
-        lblPriceList->setText(FromUtf8(till::PRICE_LIST_TEXT));
+        lblPriceList->setText(QStringFromUtf8(till::PRICE_LIST_TEXT));
         QStringList parts(lblPriceList->accessibleName());
         for (const QString& line : lblPriceList->text().split(QStringLiteral("\r\n")))
             parts << line.trimmed();
@@ -182,7 +183,7 @@ void Form1::cmdOrderComplete_Click() {
 
 void Form1::cmdSummary_Click() {
     Guarded("Summary", [this] {
-        Tell(FromUtf8(till::BuildSummaryText(ledger_, Locale())), MessageStyle::Information,
+        Tell(QStringFromUtf8(till::BuildSummaryText(ledger_, Locale())), MessageStyle::Information,
              kSummaryTitle);
     });
 }
@@ -215,7 +216,7 @@ const std::locale& Form1::Locale() {
 }
 
 QString Form1::CurrencyText(till::Currency amount) {
-    return FromUtf8(till::FormatCurrencyText(amount, Locale()));
+    return QStringFromUtf8(till::FormatCurrencyText(amount, Locale()));
 }
 
 void Form1::Tell(const QString& prompt, MessageStyle style, const QString& title) {
@@ -240,10 +241,10 @@ void Form1::Guarded(const char* what, Step&& step) {
         return;
     } catch (const till::OverflowError& error) {
         title = QStringLiteral("Overflow");
-        report = QStringLiteral("Fatal overflow: %1.").arg(FromUtf8(error.what()));
+        report = QStringLiteral("Fatal overflow: %1.").arg(QStringFromUtf8(error.what()));
     } catch (const std::exception& error) {
-        report =
-            QStringLiteral("%1 failed: %2.").arg(QString::fromLatin1(what), FromUtf8(error.what()));
+        report = QStringLiteral("%1 failed: %2.")
+                     .arg(QString::fromLatin1(what), QStringFromUtf8(error.what()));
     } catch (...) {
         report = QStringLiteral("%1 failed.").arg(QString::fromLatin1(what));
     }

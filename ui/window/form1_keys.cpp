@@ -61,7 +61,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             WatchInput(static_cast<QChildEvent*>(event)->child());
             break;
         case QEvent::Shortcut:
-            if (PressForAccessKey(watched, event)) {
+            if (PressOnShortcutEvent(watched, event)) {
                 AnnounceChoice(static_cast<QWidget*>(watched));
                 return true;
             }
@@ -72,13 +72,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             if (watched != KeyReceiver())
                 break;
             // The window's access keys are kept from Qt's shortcuts, which act
-            // on them as they are typed. An assistive technology listening to
-            // keys has Qt hold every key press until it has let it pass, so a
-            // shortcut would overtake the typing and the Enter before it. As
-            // key presses they come after those, and RouteKey presses their
-            // control. A letter that two controls share stays with Qt, which
-            // moves the focus between them. A held access key repeats; the
-            // repeats become key presses too, which RouteKey drops.
+            // on them as they are typed. Qt internal (checked on Qt 6.4,
+            // 6.8): while an assistive technology listens to keys, Qt's
+            // AT-SPI bridge holds every key press until it has let it pass,
+            // and holds no shortcut, so a shortcut would overtake the typing
+            // and the Enter before it. As key presses they come after those,
+            // and RouteKey presses their control. A letter that two controls
+            // share stays with Qt, which moves the focus between them. A held
+            // access key repeats; the repeats become key presses too, which
+            // RouteKey drops.
             auto* key = static_cast<QKeyEvent*>(event);
             if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier &&
                 (key->isAutoRepeat() || AccessKeyButtons(*this, AccessKey(*key)).size() == 1)) {
@@ -166,7 +168,7 @@ bool Form1::RouteKey(QKeyEvent* event) {
     if (modifiers == Qt::AltModifier) {
         if (!event->isAutoRepeat()) {
             if (QAbstractButton* target = AccessKeyTarget(*this, AccessKey(*event))) {
-                PressAccessKey(target);
+                PressAsAccessKey(target);
                 AnnounceChoice(target);
                 return true;
             }

@@ -33,6 +33,11 @@ const QString kWindowCaption = QStringLiteral("   Quennet");
 // its width.
 struct Line {};
 
+// The layout draws its lines three pixels wide.
+constexpr int kLineThickness = 3;
+// Centred: the line's middle pixel lies on the row the table gives it.
+constexpr int kLineTopOffset = -(kLineThickness / 2);
+
 enum class Family { Toolkit, Arial, MsSansSerif };
 
 struct FontColumn {
@@ -75,9 +80,9 @@ QWidget* Form1::Create(Form1& form, QWidget* parent, const ControlRow& row) {
     QWidget* control = nullptr;
     if constexpr (std::is_same_v<Kind, Line>) {
         auto* line = new QFrame(parent);
-        line->setGeometry(box.left(), box.top() - 1, box.width(), 3);
+        line->setGeometry(box.left(), box.top() + kLineTopOffset, box.width(), kLineThickness);
         line->setFrameStyle(QFrame::HLine | QFrame::Plain);
-        line->setLineWidth(3);
+        line->setLineWidth(kLineThickness);
         form.*member = line;
         control = line;
     } else {
