@@ -208,7 +208,7 @@ void Announce(QWidget* widget, const QString& text) {
 #endif
 }
 
-void SpokenResults::Show(QWidget* holder, const QStringList& parts) {
+void SpokenResults::Describe(QWidget* holder, const QStringList& parts) {
     const QString text = parts.join(QStringLiteral(". "));
     if (holder_ && holder_ != holder)
         SetSpokenDescription(holder_, QString());

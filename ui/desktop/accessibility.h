@@ -39,7 +39,7 @@ void Announce(QWidget* widget, const QString& text);
 // control that held them before loses them.
 class SpokenResults {
 public:
-    void Show(QWidget* holder, const QStringList& parts);
+    void Describe(QWidget* holder, const QStringList& parts);
 
 private:
     QPointer<QWidget> holder_;

@@ -206,7 +206,7 @@ void Form1::SpeakResults(QWidget* holder) {
         if (!amount->text().isEmpty())
             parts << amount->accessibleDescription() + u' ' + amount->text();
     }
-    spokenResults_.Show(holder, parts);
+    spokenResults_.Describe(holder, parts);
 }
 
 const std::locale& Form1::Locale() {
