@@ -75,19 +75,29 @@ def poll(probe, timeout):
         time.sleep(POLL_INTERVAL)
 
 
-def group_ended(pgid):
-    """Whether no process of the group is left, once those that were this
-    process's children (taken in as their parent ended) are reaped."""
-    try:
-        while os.waitpid(-pgid, os.WNOHANG)[0]:
-            pass
-    except ChildProcessError:
-        pass
-    try:
-        os.killpg(pgid, 0)
-    except ProcessLookupError:
-        return True
-    return False
+def session_members(sid):
+    """The live processes of session `sid`, whatever their process group
+    (GNOME Shell starts its input method daemon in a group of its own). Those
+    of them that ended as this process's children (taken in as their parent
+    ended) are reaped."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                # After the command in parentheses: state, parent, group, session.
+                state, _, _, session = stat.read().rsplit(")", 1)[1].split()[:4]
+        except (OSError, ValueError):
+            continue
+        if int(session) != sid:
+            continue
+        if state == "Z":
+            with contextlib.suppress(ChildProcessError):
+                os.waitpid(int(entry), os.WNOHANG)
+        else:
+            members.append(int(entry))
+    return members
 
 
 def prerequisites_required():
@@ -250,20 +260,22 @@ class Desktop:
         return proc
 
     def stop(self, proc):
-        """Ends proc's process group (which takes the helpers a program starts,
-        such as the accessibility bus daemon and registry): asked first,
-        killed after five seconds. Returns once the whole group has ended, its
-        leader and the helpers that outlive it a moment too."""
+        """Ends proc's session, which start() made (and so the helpers a
+        program starts, such as the accessibility bus daemon and registry, in
+        its process group or another): asked first, killed after five
+        seconds. Returns once the whole session has ended, its leader and the
+        helpers that outlive it a moment too."""
         for sig in (signal.SIGTERM, signal.SIGKILL):
-            try:
-                os.killpg(proc.pid, sig)
-            except ProcessLookupError:
-                pass
+            for pid in session_members(proc.pid):
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
             try:
                 proc.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 continue
-            if poll(lambda: group_ended(proc.pid), 5):
+            if poll(lambda: not session_members(proc.pid), 5):
                 break
         if proc.stdout is not None:
             proc.stdout.close()
