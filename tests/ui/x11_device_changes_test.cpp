@@ -100,12 +100,13 @@ private:
     const uint8_t opcode_;
 };
 
-// An XInput event of `eventType` as the X server sends it; `reason` is a
+// An XInput event of `eventType` as the X server sends it, or with another
+// `responseType` a core event with the same bytes; `reason` is a
 // device-changed event's.
-xcb_input_device_changed_event_t XInputEvent(uint8_t extension, uint16_t eventType,
-                                             uint8_t reason) {
+xcb_input_device_changed_event_t XInputEvent(uint8_t responseType, uint8_t extension,
+                                             uint16_t eventType, uint8_t reason) {
     xcb_input_device_changed_event_t event{};
-    event.response_type = XCB_GE_GENERIC;
+    event.response_type = responseType;
     event.extension = extension;
     event.event_type = eventType;
     event.deviceid = 2;
@@ -140,32 +141,38 @@ private slots:
     }
 
     void theGuardTakesOnlyAChangedDevice_data() {
+        QTest::addColumn<int>("responseType");
         QTest::addColumn<bool>("xinput");
         QTest::addColumn<int>("eventType");
         QTest::addColumn<int>("reason");
         QTest::addColumn<bool>("taken");
         QTest::newRow("a device's classes changed")
-            << true << int(XCB_INPUT_DEVICE_CHANGED) << int(XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE)
-            << true;
+            << int(XCB_GE_GENERIC) << true << int(XCB_INPUT_DEVICE_CHANGED)
+            << int(XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE) << true;
         QTest::newRow("another device behind the master pointer")
-            << true << int(XCB_INPUT_DEVICE_CHANGED) << int(XCB_INPUT_CHANGE_REASON_SLAVE_SWITCH)
-            << false;
+            << int(XCB_GE_GENERIC) << true << int(XCB_INPUT_DEVICE_CHANGED)
+            << int(XCB_INPUT_CHANGE_REASON_SLAVE_SWITCH) << false;
         QTest::newRow("the device hierarchy changed")
-            << true << int(XCB_INPUT_HIERARCHY) << int(XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE)
-            << false;
+            << int(XCB_GE_GENERIC) << true << int(XCB_INPUT_HIERARCHY)
+            << int(XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE) << false;
         QTest::newRow("another extension's event of the same number")
-            << false << int(XCB_INPUT_DEVICE_CHANGED) << int(XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE)
-            << false;
+            << int(XCB_GE_GENERIC) << false << int(XCB_INPUT_DEVICE_CHANGED)
+            << int(XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE) << false;
+        QTest::newRow("a core event with the same bytes")
+            << int(XCB_KEY_PRESS) << true << int(XCB_INPUT_DEVICE_CHANGED)
+            << int(XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE) << false;
     }
 
     void theGuardTakesOnlyAChangedDevice() {
+        QFETCH(int, responseType);
         QFETCH(bool, xinput);
         QFETCH(int, eventType);
         QFETCH(int, reason);
         QFETCH(bool, taken);
         const uint8_t opcode = XInputOpcode();
         QVERIFY2(opcode, "the X server has no XInput");
-        auto event = XInputEvent(xinput ? opcode : uint8_t(opcode + 1), eventType, reason);
+        auto event =
+            XInputEvent(responseType, xinput ? opcode : uint8_t(opcode + 1), eventType, reason);
         qintptr result = 0;
         QCOMPARE(QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t",
                                                                          &event, &result),
