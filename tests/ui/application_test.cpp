@@ -6,6 +6,8 @@
 // tooltips and menus as they were. Opening the display leaves Qt's messages
 // to the handler it found.
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,6 +131,18 @@ private slots:
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
         for (int side : {16, 32, 48, 64})
             QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+    }
+
+    // The set-up installs the program's accessible interfaces: the window is
+    // a frame to a screen reader, and the price list offers its Press action.
+    void givesScreenReadersTheWindowsInterfaces() {
+        quennet::Form1 window(till::BuiltInDollarLocale);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(
+            window.findChild<QWidget*>(QStringLiteral("lblPriceList")));
+        QVERIFY(list && list->actionInterface());
+        QVERIFY(list->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
     }
 
     void titlesReachTheTitleBarExactly() {

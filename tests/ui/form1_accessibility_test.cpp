@@ -14,6 +14,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "till/tariff.h"
+#include "ui/desktop/accessibility.h"
 
 using namespace quennet_test;
 
@@ -61,6 +62,9 @@ private:
     }
 
 private slots:
+    // As SetUpApplication does before main() builds the window.
+    void initTestCase() { quennet::InstallAccessibleInterfaces(); }
+
     void windowIsAFrameAndLinesAreSeparators() {
         QCOMPARE(Interface(window.get())->role(), QAccessible::Window);
         QCOMPARE(Interface(window.get())->text(QAccessible::Name), QStringLiteral("   Quennet"));

@@ -1,17 +1,14 @@
-// What the window gives a screen reader beyond Qt's defaults. The window
+// What the program gives a screen reader beyond Qt's defaults. Every window
 // reaches assistive technology as a frame, the straight lines as separators
-// and the clickable label with a Press action (InstallAccessibleInterfaces).
-// The priced item's amounts become the accessible description of the control
-// that has the focus (SpokenResults), which a screen reader speaks at once and
-// again when the clerk comes back to that control. Other news is announced
-// once where the focus is (Announce): the price list as it appears, and an
-// option button or check box chosen by its access key whose focus went on at
-// once (AnnounceChoice).
+// and a clickable label through its own interface, with a Press action
+// (InstallAccessibleInterfaces, which SetUpApplication calls). A text reaches
+// a screen reader as the accessible description of a control, spoken at once
+// and again when the clerk comes back to it (SetSpokenDescription), or once,
+// where the focus is (Announce). What the window says with them is its own
+// (ui/window/form1_speech.h); Qt 6.4's bridge needs more (qt64_atspi.h).
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 namespace quennet {
@@ -33,23 +30,5 @@ void SetSpokenDescription(QWidget* widget, const QString& description);
 // a new description of `widget` and the widget's own description, which it
 // keeps, is told again at once, without being spoken again.
 void Announce(QWidget* widget, const QString& text);
-
-// The texts that the window currently shows as results, spoken on one
-// control: the parts are joined into the description of `holder`, and the
-// control that held them before loses them.
-class SpokenResults {
-public:
-    void Describe(QWidget* holder, const QStringList& parts);
-
-private:
-    QPointer<QWidget> holder_;
-    QString text_;
-};
-
-// After an option button's or check box's access key: when its Click
-// handler sent the focus on (to the empty title box, or on from the Member
-// box it locked) before a screen reader spoke the control, the choice is
-// announced where the focus is: "DVD selected", "Member checked".
-void AnnounceChoice(QWidget* control);
 
 }  // namespace quennet

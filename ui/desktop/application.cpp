@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <iterator>
 
+#include "ui/desktop/accessibility.h"
 #include "ui/widgets/fonts.h"
 
 namespace quennet {
@@ -48,6 +49,7 @@ void SetUpApplication() {
         icon.addFile(icons.filePath(name));
     QApplication::setWindowIcon(icon);
     UseControlFontByDefault();
+    InstallAccessibleInterfaces();
 }
 
 }  // namespace quennet

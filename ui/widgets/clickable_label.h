@@ -1,8 +1,11 @@
 // A label that takes clicks anywhere in its box, also while it is empty and
-// transparent.
+// transparent, and its accessible interface: named by its text, or while
+// empty by its accessible name, with a Press action that clicks it.
 #pragma once
 
 #include <QLabel>
+
+class QAccessibleInterface;
 
 namespace quennet {
 
@@ -21,5 +24,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// The accessible interface of `label`, for the application's accessibility
+// factory.
+QAccessibleInterface* NewClickableLabelInterface(ClickableLabel* label);
 
 }  // namespace quennet

@@ -17,8 +17,8 @@
 #include "till/currency.h"
 #include "till/currency_text.h"
 #include "till/ledger.h"
-#include "ui/desktop/accessibility.h"
 #include "ui/widgets/message_box.h"
+#include "ui/window/form1_speech.h"
 
 class QCheckBox;
 class QFrame;

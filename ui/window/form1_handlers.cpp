@@ -13,6 +13,7 @@
 #include "till/summary.h"
 #include "till/tariff.h"
 #include "till/validation.h"
+#include "ui/desktop/accessibility.h"
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/option_button.h"
 #include "ui/window/form1.h"

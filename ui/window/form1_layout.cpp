@@ -131,7 +131,6 @@ Form1::Form1(std::function<std::locale()> chooseLocale, MessageSeam showMessage,
 }
 
 void Form1::BuildWindow() {
-    InstallAccessibleInterfaces();
     // Of a fixed size, so no maximise button where Qt draws the title bar
     // (GNOME on Wayland).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
