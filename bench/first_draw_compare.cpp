@@ -7,7 +7,7 @@
 // resident memory up to that moment. Where a window was mapped (or gone)
 // before the observer could watch it, its first draw may have gone by
 // unseen, and the round is run again. bench/run runs it on the tests' desktop
-// (tests/desktop/run_in_desktop), which starts with the window manager up.
+// (support/desktop/run_in_desktop), which starts with the window manager up.
 //
 //   first_draw_compare [--runs N] [--frames DIR] [--warm-up-bare PROGRAM]
 //                      TILL BARE [LABEL=PROGRAM...]
@@ -44,7 +44,7 @@
 
 #include "bench/child_process.h"
 #include "bench/table.h"
-#include "tests/x11_damage.h"
+#include "support/x11_damage.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ private:
         if (!reply || xcb_get_property_value_length(reply.get()) != 4)
             Fail(
                 "no window manager is running on the display: run it under "
-                "tests/desktop/run_in_desktop");
+                "support/desktop/run_in_desktop");
     }
 
     bool OwnedBy(xcb_window_t window, pid_t pid) {

@@ -2,7 +2,7 @@
 // the locales under LOCPATH, a font set): under CTest, which sets
 // QUENNET_REQUIRE_PREREQUISITES for every test, it fails, since the build and
 // scripts/setup provide them all; run by hand, it skips and says what is
-// missing. The Python tests follow the same switch (tests/desktop/harness.py).
+// missing. The Python tests follow the same switch (support/desktop/harness.py).
 #pragma once
 
 #include <cstdlib>
@@ -19,7 +19,7 @@ inline bool PrerequisitesRequired() {
 // Ends the test unless `present`: failed under CTest, skipped by hand, either
 // way saying `missing` (a std::string, evaluated only then). The test
 // framework's support header defines QUENNET_FAIL_TEST and QUENNET_SKIP_TEST
-// (tests/till/till_test_support.h, tests/ui/ui_test_support.h).
+// (tests/till/till_test_support.h, tests/ui_test_support.h).
 #define QUENNET_REQUIRE(present, missing)                   \
     do {                                                    \
         if (!(present)) {                                   \

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
 #include "ui/widgets/option_button.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "tests/ui/shown_texts.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/window/shown_texts.h"
+#include "tests/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
 

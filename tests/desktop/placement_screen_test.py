@@ -21,7 +21,7 @@
 #
 # Usage: /usr/bin/python3 placement_screen_test.py PATH/TO/quennet ARTIFACT_DIR
 #
-# Each case runs its own desktop (tests/desktop/harness.py: Xvfb on a free
+# Each case runs its own desktop (support/desktop/harness.py: Xvfb on a free
 # display, openbox) and till, in parallel, and stops them when done. Exit
 # status: 0 passed, 1 failed, 77 skipped because a tool is missing (run by
 # hand only; under CTest that is a failure).
@@ -37,7 +37,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "support", "desktop"))
 from harness import TILL_CAPTION, Desktop, Failure, main  # noqa: E402
 
 # The client area's stored position, 1245 and 1440 twips, in device-

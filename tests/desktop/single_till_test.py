@@ -26,7 +26,7 @@
 #
 # It runs in a mount namespace of its own, with /tmp and /run/user private
 # (as root, or in a user namespace otherwise), on desktops of its own
-# (tests/desktop/harness.py: Xvfb, openbox). Exit status: 0 passed, 1 failed,
+# (support/desktop/harness.py: Xvfb, openbox). Exit status: 0 passed, 1 failed,
 # 77 skipped because a tool is missing or, for the second user's cases, root
 # is (run by hand only; under CTest that is a failure).
 

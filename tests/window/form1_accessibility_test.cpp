@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "till/tariff.h"
 #include "ui/desktop/accessibility.h"
 

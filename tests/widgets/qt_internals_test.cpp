@@ -29,7 +29,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "ui/widgets/access_keys.h"
 #include "ui/widgets/amount_label.h"
 #include "ui/widgets/focus_frame.h"

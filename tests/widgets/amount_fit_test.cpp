@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
 #include "till/till_locale.h"

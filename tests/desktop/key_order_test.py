@@ -7,7 +7,7 @@
 # Every item must be priced and the Summary that the last Alt+S opens (the
 # first box of the run: an entry error would come first) must read exactly
 # the 30 items. The burst goes out at 0 and 2 ms between keys, each on a
-# fresh till, on a private desktop (tests/desktop/harness.py, with openbox)
+# fresh till, on a private desktop (support/desktop/harness.py, with openbox)
 # with key_listener.py registered. The till must then end with status 0 on
 # Esc, which under AddressSanitizer also means that it leaked nothing.
 #
@@ -25,7 +25,7 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "support", "desktop"))
 from harness import (TILL_CAPTION, Desktop, Failure, descendants, load_pyatspi, main,  # noqa: E402
                      poll)
 

@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "tests/ui/shown_texts.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/window/shown_texts.h"
+#include "tests/ui_test_support.h"
 
 using namespace quennet_test;
 

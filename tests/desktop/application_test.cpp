@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QToolTip>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "ui/desktop/application.h"
 #include "ui/desktop/display.h"
 #include "ui/widgets/fonts.h"

@@ -1,4 +1,4 @@
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

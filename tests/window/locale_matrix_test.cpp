@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/till_locale.h"
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <random>
 
-#include "tests/ui/shown_texts.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/window/shown_texts.h"
+#include "tests/ui_test_support.h"
 #include "till/currency_text.h"
 
 using namespace quennet_test;

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "ui/desktop/display.h"
 
 namespace {

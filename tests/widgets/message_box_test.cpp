@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "till/currency_text.h"
 #include "till/summary.h"
 

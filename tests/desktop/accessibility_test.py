@@ -10,7 +10,7 @@
 #
 # Usage: /usr/bin/python3 accessibility_test.py PATH/TO/quennet
 #
-# It runs the till on a private desktop (tests/desktop/harness.py: its own
+# It runs the till on a private desktop (support/desktop/harness.py: its own
 # Xvfb and buses, no window manager) with LC_ALL=C (amounts then use the
 # built-in dollar format) and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exit
 # status: 0 passed, 1 failed, 77 skipped because a prerequisite is missing
@@ -19,7 +19,7 @@
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "support", "desktop"))
 from harness import TILL_CAPTION, Desktop, Failure, load_pyatspi, main, poll  # noqa: E402
 
 STARTUP_TIMEOUT = 20.0

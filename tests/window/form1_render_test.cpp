@@ -16,7 +16,7 @@
 #include <QStyleOptionButton>
 #include <cmath>
 
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui_test_support.h"
 #include "till/currency_text.h"
 
 using namespace quennet_test;

@@ -13,7 +13,7 @@
 #
 # Usage: /usr/bin/python3 announcement_cache_test.py PATH/TO/quennet
 #
-# It runs the till on a private desktop (tests/desktop/harness.py, with
+# It runs the till on a private desktop (support/desktop/harness.py, with
 # openbox and the buses) with LC_ALL=C and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 # Exit status: 0 passed, 1 failed, 77 skipped because a prerequisite is
 # missing (run by hand only; under CTest that is a failure).
@@ -23,7 +23,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "support", "desktop"))
 from harness import (Desktop, Failure, has_state, load_pyatspi, main,  # noqa: E402
                      till_window_on_bus)
 

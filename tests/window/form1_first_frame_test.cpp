@@ -1,7 +1,7 @@
 // The first frame of the real till as the X server gets it, against the same
 // window once it has settled, in the same run: whatever start-up does for
 // speed, the server must never be handed a blank, grey or partial window
-// first. On the desktop of tests/desktop/run_in_desktop (Xvfb, openbox) the observer
+// first. On the desktop of support/desktop/run_in_desktop (Xvfb, openbox) the observer
 // starts the till as the menu does, takes the first damage to its window as
 // the first frame, stops the till there (SIGSTOP) and reads the window's
 // pixels; where the window was mapped before the observer could watch it
@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/x11_damage.h"
+#include "support/x11_damage.h"
 
 namespace {
 

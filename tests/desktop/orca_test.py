@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # The till as a clerk with a screen reader hears it: Orca itself runs beside
-# the till on a private desktop (tests/desktop/harness.py, with the openbox
+# the till on a private desktop (support/desktop/harness.py, with the openbox
 # window manager and the buses), with no speech synthesiser and its debug
 # output on a terminal that this test reads; the checks are on the lines Orca
 # logs as "SPEECH OUTPUT". The clerk prices two items by keys and by a mouse
@@ -46,7 +46,7 @@ import threading
 import time
 import tty
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "support", "desktop"))
 from harness import (Desktop, Failure, cannot_run, has_state, load_pyatspi, main,  # noqa: E402
                      poll, till_window_on_bus)
 from key_order_test import ITEMS as BURST_ITEMS  # noqa: E402

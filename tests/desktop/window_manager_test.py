@@ -33,7 +33,7 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "support", "desktop"))
 import harness  # noqa: E402
 from harness import Failure, descendants, load_pyatspi, main, poll  # noqa: E402
 
