@@ -86,12 +86,15 @@ def session_members(sid):
             continue
         try:
             with open(f"/proc/{entry}/stat") as stat:
-                # After the command in parentheses: state, parent, group, session.
-                state, _, _, session = stat.read().rsplit(")", 1)[1].split()[:4]
-        except (OSError, ValueError):
+                text = stat.read()
+        except OSError:
+            continue  # ended meanwhile
+        # After the command in parentheses: state, parent, group, session;
+        # empty where the process ended as it was read.
+        fields = text[text.rfind(")") + 1:].split()
+        if ")" not in text or len(fields) < 4 or int(fields[3]) != sid:
             continue
-        if int(session) != sid:
-            continue
+        state = fields[0]
         if state == "Z":
             with contextlib.suppress(ChildProcessError):
                 os.waitpid(int(entry), os.WNOHANG)
