@@ -26,6 +26,7 @@
 #include "till/tariff.h"
 #include "till/till_locale.h"
 #include "ui/widgets/amount_label.h"
+#include "ui/widgets/fonts.h"
 
 using namespace quennet_test;
 
@@ -276,6 +277,68 @@ private slots:
                                               .arg(width)
                                               .arg(kSmallestPointSize)
                                               .arg(room)));
+    }
+
+    // A label that has painted and is then given another text, width, font
+    // or indent paints what a new label given them paints: it fits the text
+    // again rather than keep the fitting of before. Each change is made to
+    // an amount of one piece and to one in two scripts, which the label lays
+    // out itself, and each changes the picture.
+    void aChangedLabelFitsItsTextAgain() {
+        struct Setup {
+            QString text;
+            int width = 89;
+            qreal points = 14.25;
+            int indent = -1;
+        };
+        const auto apply = [](quennet::AmountLabel& label, const Setup& setup) {
+            label.setFont(quennet::ArialFont(setup.points, true));
+            label.setIndent(setup.indent);
+            label.resize(setup.width, 33);
+            label.setText(setup.text);
+        };
+        // An amount of one piece and one of two; "%1" stands for the number.
+        for (const QString& amount : {QStringLiteral("$%1"), QStringLiteral("\u062F.\u0643. %1")}) {
+            const QString fits = amount.arg(QStringLiteral("3.00"));
+            const QString wide = amount.arg(QStringLiteral("123,456.78"));
+            const QString otherWide = amount.arg(QStringLiteral("876,543.21"));
+            const struct {
+                const char* change;
+                Setup before, after;
+            } changes[] = {
+                {"widened", {wide}, {wide, 400}},
+                {"narrowed", {wide, 400}, {wide}},
+                // With an indent of its own, as the label's margin would
+                // otherwise change with the font.
+                {"font enlarged", {wide, 150, 9, 4}, {wide, 150, 20, 4}},
+                {"font reduced", {wide, 150, 20, 4}, {wide, 150, 9, 4}},
+                {"text lengthened", {fits}, {wide}},
+                {"text shortened", {wide}, {fits}},
+                {"digits changed", {wide}, {otherWide}},
+                {"indent widened", {wide, 150}, {wide, 150, 14.25, 40}},
+            };
+            for (const auto& [change, before, after] : changes) {
+                const QString row =
+                    QStringLiteral("%1, %2").arg(before.text, QLatin1String(change));
+                quennet::AmountLabel label;
+                apply(label, before);
+                const QImage beforeImage = label.grab().toImage();
+                apply(label, after);
+                const QFont shown = label.ShownFont();
+                const QImage image = label.grab().toImage();
+                quennet::AmountLabel fresh;
+                apply(fresh, after);
+                const QImage freshImage = fresh.grab().toImage();
+                QVERIFY2(freshImage != beforeImage,
+                         qPrintable(row + QStringLiteral(": a new label paints it as before")));
+                QVERIFY2(shown == fresh.ShownFont(),
+                         qPrintable(QStringLiteral("%1: shown at %2 pt, a new label at %3 pt")
+                                        .arg(row, QString::number(shown.pointSizeF()),
+                                             QString::number(fresh.ShownFont().pointSizeF()))));
+                QVERIFY2(image == freshImage,
+                         qPrintable(row + QStringLiteral(": painted otherwise than a new label")));
+            }
+        }
     }
 
     // Through the handlers: ar_KW's dinars, which the label's own font cuts.

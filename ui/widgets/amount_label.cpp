@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include <QGlyphRun>
@@ -18,10 +19,6 @@ namespace {
 // the smallest size a clerk reads at a glance.
 constexpr qreal kShrinkStep = 0.25;
 constexpr qreal kSmallestPointSize = 8;
-
-// The bounds of a text of one piece, its start and its end: a text with more
-// is drawn piece by piece.
-constexpr std::size_t kBoundsOfOnePiece = 2;
 
 // An amount's text laid out as it is drawn: in pieces, each run of one script
 // apart from the runs of common characters (digits, separators, spaces, signs
@@ -161,32 +158,63 @@ QRect AmountLabel::TextRect() const {
     return rect;
 }
 
-QFont AmountLabel::ShownFont() const {
-    QFont shown = font();
-    if (text().isEmpty())
-        return shown;
-    const qreal room = TextRect().width();
-    while (DrawnWidth(text(), shown) > room &&
-           shown.pointSizeF() - kShrinkStep >= kSmallestPointSize)
-        shown.setPointSizeF(shown.pointSizeF() - kShrinkStep);
-    return shown;
+// What a measurement read, and what it found. Measured on the glyphs that Qt
+// lays out as the text is drawn, each from the font its fallback picks for the
+// character, or a missing-glyph box where it has none; the font metrics of the
+// text as a whole can report a width for such text that nothing drawn has.
+struct AmountLabel::Measurement {
+    QString text;
+    QFont font;
+    int room = 0;
+    // The screen's: the font's size in pixels follows its logical DPI,
+    // and its glyphs may follow its device pixel ratio.
+    qreal ratio = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+
+    QFont shown;
+    // The text laid out in `shown` where it has more than one piece; one piece
+    // QLabel draws itself.
+    std::optional<PiecewiseText> laid;
+};
+
+AmountLabel::~AmountLabel() = default;
+
+const AmountLabel::Measurement& AmountLabel::Measured() const {
+    const int room = TextRect().width();
+    const qreal ratio = devicePixelRatioF();
+    if (measured_ && measured_->text == text() && measured_->font == font() &&
+        measured_->room == room && measured_->ratio == ratio && measured_->dpiX == logicalDpiX() &&
+        measured_->dpiY == logicalDpiY())
+        return *measured_;
+    auto measured = std::make_unique<Measurement>(
+        Measurement{text(), font(), room, ratio, logicalDpiX(), logicalDpiY(), font(), {}});
+    if (!text().isEmpty()) {
+        auto* device = const_cast<AmountLabel*>(this);
+        PiecewiseText laid = LayOutPiecewise(text(), measured->shown, device);
+        while (laid.right - laid.left > room &&
+               measured->shown.pointSizeF() - kShrinkStep >= kSmallestPointSize) {
+            measured->shown.setPointSizeF(measured->shown.pointSizeF() - kShrinkStep);
+            laid = LayOutPiecewise(text(), measured->shown, device);
+        }
+        if (laid.pieces.size() > 1)
+            measured->laid = std::move(laid);
+    }
+    measured_ = std::move(measured);
+    return *measured_;
 }
 
-// Measured on the glyphs that Qt lays out as the text is drawn, each from the
-// font its fallback picks for the character, or a missing-glyph box where it
-// has none; the font metrics of the text as a whole can report a width for
-// such text that nothing drawn has.
-qreal AmountLabel::DrawnWidth(const QString& text, const QFont& candidate) const {
-    const PiecewiseText laid = LayOutPiecewise(text, candidate, const_cast<AmountLabel*>(this));
-    return laid.right - laid.left;
+QFont AmountLabel::ShownFont() const {
+    return Measured().shown;
 }
 
 void AmountLabel::paintEvent(QPaintEvent* event) {
-    const QFont shown = ShownFont();
-    if (PieceBounds(text()).size() > kBoundsOfOnePiece) {
+    const Measurement& measured = Measured();
+    const QFont& shown = measured.shown;
+    if (measured.laid) {
         // Piece by piece, at the right of the text area, on one baseline in
         // the middle of it.
-        const PiecewiseText laid = LayOutPiecewise(text(), shown, this);
+        const PiecewiseText& laid = *measured.laid;
         const QRect area = TextRect();
         const qreal start = area.left() + area.width() - laid.right;
         const qreal baseline =
