@@ -234,7 +234,6 @@ MessageResult Form1::Ask(const QString& prompt) {
 // never crosses Qt's event loop.
 template <typename Step>
 void Form1::Guarded(const char* what, Step&& step) {
-    const till::TillState before = ledger_;
     QString title = QStringLiteral("Error");
     QString report;
     try {
@@ -249,7 +248,8 @@ void Form1::Guarded(const char* what, Step&& step) {
     } catch (...) {
         report = QStringLiteral("%1 failed.").arg(QString::fromLatin1(what));
     }
-    ledger_ = before;
+    // The ledger is as it was: PriceItem and CompleteOrder change it only once
+    // they have worked it all out.
     Tell(report + QStringLiteral(" Quennet must close; the totals of this run are lost."),
          MessageStyle::Critical, title);
     QCoreApplication::exit(kFailureExitStatus);
