@@ -9,14 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "till/tariff.h"
 #include "till/utf8.h"
 
 namespace till {
 namespace {
-
-// Amounts have four decimal places; no locale in use shows more.
-constexpr int kMaxFracDigits = 4;
 
 class DollarPunct : public std::moneypunct<wchar_t, false> {
 protected:
@@ -71,15 +67,6 @@ std::int64_t PowerOfTen(int exponent) {
     for (int i = 0; i < exponent; ++i)
         result *= 10;
     return result;
-}
-
-bool HasUsableCurrencyFormat(const std::locale& locale) {
-    const Punct& punct = std::use_facet<Punct>(locale);
-    const std::money_base::pattern format = punct.pos_format();
-    const bool showsValue = std::find(std::begin(format.field), std::end(format.field),
-                                      std::money_base::value) != std::end(format.field);
-    return !punct.curr_symbol().empty() && showsValue && punct.frac_digits() >= 0 &&
-           punct.frac_digits() <= kMaxFracDigits;
 }
 
 // The amount in units of its last shown place (2.345 is 235 under two
@@ -199,39 +186,21 @@ Currency GetMoney(std::wstring wide, MoneyIos& ios) {
     throw std::invalid_argument("not a currency text of this locale");
 }
 
-// Whether every amount the till forms from its tariff (the four prices, their
-// member discounts and zero) reads back from its own text as the amount
-// rounded to the locale's places, so that pricing cannot fail.
-bool ReadsBackTariffAmounts(const std::locale& locale) {
-    try {
-        const int fracDigits = FracDigits(locale);
-        const std::int64_t unit = PowerOfTen(kMaxFracDigits - fracDigits);
-        const auto readsBack = [&](Currency amount) {
-            return RoundToDisplay(amount, locale).Count() ==
-                   DisplayUnits(amount, fracDigits) * unit;
-        };
-        if (!readsBack(Currency{}))
-            return false;
-        for (const Currency price :
-             {PRICE_DVD_REGULAR, PRICE_DVD_NEW_RELEASE, PRICE_VCR_REGULAR, PRICE_VCR_NEW_RELEASE}) {
-            const Currency unitPrice = RoundToDisplay(price, locale);
-            if (!readsBack(price) || !readsBack(unitPrice * MEMBER_DISCOUNT_RATE))
-                return false;
-        }
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+Currency RoundedToPlaces(Currency amount, int fracDigits) {
+    if (fracDigits < 0 || fracDigits > kMaxFracDigits)
+        throw std::invalid_argument("unsupported number of decimal places");
+    std::int64_t count = 0;
+    if (__builtin_mul_overflow(DisplayUnits(amount, fracDigits),
+                               PowerOfTen(kMaxFracDigits - fracDigits), &count)) {
+        throw OverflowError("rounded amount out of range");
+    }
+    return Currency::FromCount(count);
+}
 
 std::locale BuiltInDollarLocale() {
     return std::locale(std::locale::classic(), new DollarPunct);
-}
-
-bool IsUsableTillLocale(const std::locale& locale) {
-    return HasUsableCurrencyFormat(locale) && ReadsBackTariffAmounts(locale);
 }
 
 std::string FormatCurrencyText(Currency amount, const std::locale& locale) {

@@ -17,10 +17,13 @@ namespace till {
 // currency format.
 std::locale BuiltInDollarLocale();
 
-// Whether the till can show its amounts in `locale`: it has a currency
-// symbol, a value in its pattern and 0 to 4 decimal places, and its own texts
-// of the tariff prices, their member discounts and zero read back.
-bool IsUsableTillLocale(const std::locale& locale);
+// Amounts have four decimal places; no locale the till uses shows more.
+constexpr int kMaxFracDigits = 4;
+
+// The amount rounded to `fracDigits` places (0 to kMaxFracDigits) as
+// FormatCurrencyText rounds it, halves away from zero. Throws OverflowError
+// when the result leaves the Currency range.
+Currency RoundedToPlaces(Currency amount, int fracDigits);
 
 // The amount rounded to the locale's decimal places, halves away from zero
 // (2.345 shows as 2.35 and -2.345 as -2.35 under two places), then written
