@@ -38,16 +38,16 @@ ItemKind KindOf(MovieFormat format, bool newRelease) {
 }  // namespace
 
 ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member,
-                     const std::locale& locale) {
+                     const CurrencyFormat& currency) {
     // Work on a copy and assign at the end, so an overflow part-way through
     // leaves the record as it was.
     TillState next = state;
     const ItemKind kind = KindOf(format, newRelease);
     next.*kind.counter = Incremented(next.*kind.counter, kind.counterName);
     ItemCharge charge;
-    charge.unitPrice = RoundToDisplay(kind.tariffPrice, locale);
+    charge.unitPrice = RoundToDisplay(kind.tariffPrice, currency);
     charge.discount =
-        member ? RoundToDisplay(charge.unitPrice * MEMBER_DISCOUNT_RATE, locale) : Currency{};
+        member ? RoundToDisplay(charge.unitPrice * MEMBER_DISCOUNT_RATE, currency) : Currency{};
     charge.amountDue = charge.unitPrice - charge.discount;
     next.intUnitCount = Incremented(next.intUnitCount, "unit count");
     next.curTotalAmount = next.curTotalAmount + charge.amountDue;

@@ -8,11 +8,12 @@
 #pragma once
 
 #include <cstdint>
-#include <locale>
 
 #include "till/currency.h"
 
 namespace till {
+
+class CurrencyFormat;
 
 struct TillState {
     std::int16_t intEntryError = 0;     // 1 while a failed entry check stops Calculate
@@ -39,10 +40,11 @@ struct ItemCharge {
     friend bool operator==(const ItemCharge&, const ItemCharge&) = default;
 };
 
-// Prices one item at the tariff, rounded to the precision the locale shows,
-// with the member discount when `member`, and adds it to the current order.
+// Prices one item at the tariff, rounded to the precision that `currency`
+// shows, with the member discount when `member`, and adds it to the current
+// order.
 ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member,
-                     const std::locale& locale);
+                     const CurrencyFormat& currency);
 
 // Folds the current order into the run's totals and starts the next order.
 void CompleteOrder(TillState& state, bool member);

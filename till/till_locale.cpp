@@ -27,15 +27,16 @@ bool HasUsableCurrencyFormat(const std::locale& locale) {
 // rounded to the locale's places, so that pricing cannot fail.
 bool ReadsBackTariffAmounts(const std::locale& locale) {
     try {
+        const CurrencyFormat currency(locale);
         const int fracDigits = std::use_facet<Punct>(locale).frac_digits();
         const auto readsBack = [&](Currency amount) {
-            return RoundToDisplay(amount, locale) == RoundedToPlaces(amount, fracDigits);
+            return RoundToDisplay(amount, currency) == RoundedToPlaces(amount, fracDigits);
         };
         if (!readsBack(Currency{}))
             return false;
         for (const Currency price :
              {PRICE_DVD_REGULAR, PRICE_DVD_NEW_RELEASE, PRICE_VCR_REGULAR, PRICE_VCR_NEW_RELEASE}) {
-            const Currency unitPrice = RoundToDisplay(price, locale);
+            const Currency unitPrice = RoundToDisplay(price, currency);
             if (!readsBack(price) || !readsBack(unitPrice * MEMBER_DISCOUNT_RATE))
                 return false;
         }

@@ -4,7 +4,9 @@
 // the locale's precision, are valid UTF-8 and carry the locale's own currency
 // symbol as the C library gives it (converted from the locale's charset with
 // iconv, apart from the code under test), or the built-in dollars where the
-// locale has no usable currency format. Pricing never throws.
+// locale has no usable currency format. One CurrencyFormat held for all of a
+// locale's amounts, as the window holds one, writes and reads each of them as
+// a fresh one does. Pricing never throws.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -24,6 +26,7 @@
 #include "till/ledger.h"
 #include "till/tariff.h"
 #include "till/till_locale.h"
+#include "till/utf8.h"
 
 namespace till {
 namespace {
@@ -133,6 +136,7 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
         const int places = usable ? own->fracDigits : 2;
         dollars += usable ? 0 : 1;
 
+        const CurrencyFormat held(chosen);
         for (const auto& [what, count] : kAmounts) {
             const std::string text = FormatCurrencyText(C(count), chosen);
             EXPECT_TRUE(till_test::IsValidUtf8(text)) << what;
@@ -141,6 +145,15 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
                 EXPECT_EQ(ParseCurrencyText(text, chosen).Count(), Rounded(count, places))
                     << what << ": " << text;
                 EXPECT_EQ(RoundToDisplay(C(count), chosen).Count(), Rounded(count, places)) << what;
+                EXPECT_EQ(FormatCurrencyText(C(count), held), text) << what;
+                EXPECT_EQ(held.WideText(C(count)), WideFromUtf8(text)) << what;
+                std::wstring shown = L"stale";
+                EXPECT_EQ(held.Shown(C(count), shown).Count(), Rounded(count, places)) << what;
+                EXPECT_EQ(shown, WideFromUtf8(text)) << what;
+                EXPECT_EQ(ParseCurrencyText(text, held).Count(), Rounded(count, places)) << what;
+                EXPECT_EQ(held.ReadWide(WideFromUtf8(text)).Count(), Rounded(count, places))
+                    << what;
+                EXPECT_EQ(RoundToDisplay(C(count), held).Count(), Rounded(count, places)) << what;
             } catch (const std::exception& error) {
                 ADD_FAILURE() << what << ": " << text << " threw " << error.what();
             }
@@ -152,7 +165,7 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
                 for (const bool member : {false, true}) {
                     try {
                         const ItemCharge charge =
-                            PriceItem(state, format, newRelease, member, chosen);
+                            PriceItem(state, format, newRelease, member, held);
                         EXPECT_GT(charge.amountDue, Currency{});
                     } catch (const std::exception& error) {
                         ADD_FAILURE() << "pricing threw " << error.what();

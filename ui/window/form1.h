@@ -92,7 +92,8 @@ private:
 
     void NudgeTitle();
     void SpeakResults(QWidget* holder);
-    const std::locale& Locale();
+    // The currency format of the chosen locale, made at its first use.
+    const till::CurrencyFormat& MoneyFormat();
     QString CurrencyText(till::Currency amount);
     // Tells the clerk in a box with an OK button, through the seam.
     void Tell(const QString& prompt, MessageStyle style, const QString& title = {});
@@ -105,7 +106,7 @@ private:
     // The seam given, or the real message boxes over this window.
     MessageSeam showMessage_;
     std::function<std::locale()> chooseLocale_;
-    std::optional<std::locale> locale_;
+    std::optional<till::CurrencyFormat> currency_;
     // Set while a handler runs. Only a message box can bring input in then,
     // and that input neither acts on the window nor starts another handler.
     bool handlerRunning_ = false;

@@ -82,7 +82,7 @@ void Form1::cmdCalculate_Click() {
         }
         const auto format = optDVD->isChecked() ? till::MovieFormat::DVD : till::MovieFormat::VCR;
         const till::ItemCharge charge = till::PriceItem(ledger_, format, chkNewRelease->isChecked(),
-                                                        chkMember->isChecked(), Locale());
+                                                        chkMember->isChecked(), MoneyFormat());
         lblUnitPrice->setText(CurrencyText(charge.unitPrice));
         chkMember->setEnabled(false);
         lblDiscount->setText(CurrencyText(charge.discount));
@@ -183,8 +183,8 @@ void Form1::cmdOrderComplete_Click() {
 
 void Form1::cmdSummary_Click() {
     Guarded("Summary", [this] {
-        Tell(QStringFromUtf8(till::BuildSummaryText(ledger_, Locale())), MessageStyle::Information,
-             kSummaryTitle);
+        Tell(QStringFromUtf8(till::BuildSummaryText(ledger_, MoneyFormat())),
+             MessageStyle::Information, kSummaryTitle);
     });
 }
 
@@ -209,14 +209,14 @@ void Form1::SpeakResults(QWidget* holder) {
     spokenResults_.Describe(holder, parts);
 }
 
-const std::locale& Form1::Locale() {
-    if (!locale_)
-        locale_ = chooseLocale_();
-    return *locale_;
+const till::CurrencyFormat& Form1::MoneyFormat() {
+    if (!currency_)
+        currency_.emplace(chooseLocale_());
+    return *currency_;
 }
 
 QString Form1::CurrencyText(till::Currency amount) {
-    return QStringFromUtf8(till::FormatCurrencyText(amount, Locale()));
+    return QString::fromStdWString(MoneyFormat().WideText(amount));
 }
 
 void Form1::Tell(const QString& prompt, MessageStyle style, const QString& title) {
