@@ -6,7 +6,8 @@
 // iconv, apart from the code under test), or the built-in dollars where the
 // locale has no usable currency format. One CurrencyFormat held for all of a
 // locale's amounts, as the window holds one, writes and reads each of them as
-// a fresh one does. Pricing never throws.
+// a fresh one does. Pricing never throws, and gives the texts of the amounts
+// it priced.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/till/till_test_support.h"
@@ -164,9 +166,18 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
             for (const bool newRelease : {false, true}) {
                 for (const bool member : {false, true}) {
                     try {
+                        ChargeTexts texts;
                         const ItemCharge charge =
-                            PriceItem(state, format, newRelease, member, held);
+                            PriceItem(state, format, newRelease, member, held, &texts);
                         EXPECT_GT(charge.amountDue, Currency{});
+                        // The labels' texts: those of the amounts priced.
+                        for (const auto& [amount, text] :
+                             {std::pair(charge.unitPrice, &texts.unitPrice),
+                              std::pair(charge.discount, &texts.discount),
+                              std::pair(charge.amountDue, &texts.amountDue)}) {
+                            EXPECT_EQ(*text, WideFromUtf8(FormatCurrencyText(amount, chosen)))
+                                << amount.Count();
+                        }
                     } catch (const std::exception& error) {
                         ADD_FAILURE() << "pricing threw " << error.what();
                     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <locale>
 #include <optional>
@@ -91,10 +92,11 @@ private:
     void cmdExit_Click();
 
     void NudgeTitle();
-    void SpeakResults(QWidget* holder);
+    // The unit price, discount and amount due, as their labels show them.
+    using AmountTexts = std::array<QString, 3>;
+    void SpeakResults(QWidget* holder, const AmountTexts& amounts);
     // The currency format of the chosen locale, made at its first use.
     const till::CurrencyFormat& MoneyFormat();
-    QString CurrencyText(till::Currency amount);
     // Tells the clerk in a box with an OK button, through the seam.
     void Tell(const QString& prompt, MessageStyle style, const QString& title = {});
     // Asks the clerk in the Yes/No box, through the seam.
