@@ -289,7 +289,9 @@ std::string FormatCurrencyText(Currency amount, const CurrencyFormat& format) {
 }
 
 Currency ParseCurrencyText(std::string_view text, const CurrencyFormat& format) {
-    return format.ReadWide(WideFromUtf8(text));
+    std::wstring& wide = format.state_->text;
+    WideFromUtf8(text, wide);
+    return format.ReadWide(wide);
 }
 
 Currency RoundToDisplay(Currency amount, const CurrencyFormat& format) {

@@ -58,6 +58,7 @@ private:
 
     friend std::string FormatCurrencyText(Currency amount, const CurrencyFormat& format);
     friend Currency RoundToDisplay(Currency amount, const CurrencyFormat& format);
+    friend Currency ParseCurrencyText(std::string_view text, const CurrencyFormat& format);
 };
 
 // The amount rounded to the locale's decimal places, halves away from zero
