@@ -48,31 +48,27 @@ void ToChars(benchmark::State& state) {
     }
 }
 
-// Each with one CurrencyFormat for all its calls, as the window holds one.
 void Format(benchmark::State& state, const std::locale& locale) {
-    const till::CurrencyFormat currency(locale);
     for (auto _ : state) {
         till::Currency amount = kAmount;
         benchmark::DoNotOptimize(amount);
-        benchmark::DoNotOptimize(till::FormatCurrencyText(amount, currency));
+        benchmark::DoNotOptimize(till::FormatCurrencyText(amount, locale));
     }
 }
 
 void Parse(benchmark::State& state, const std::locale& locale) {
-    const till::CurrencyFormat currency(locale);
-    const std::string text = till::FormatCurrencyText(kAmount, currency);
+    const std::string text = till::FormatCurrencyText(kAmount, locale);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(till::ParseCurrencyText(text, currency));
+        benchmark::DoNotOptimize(till::ParseCurrencyText(text, locale));
     }
 }
 
 void Price(benchmark::State& state, const std::locale& locale) {
-    const till::CurrencyFormat currency(locale);
     for (auto _ : state) {
         till::TillState ledger;
         benchmark::DoNotOptimize(ledger);
         benchmark::DoNotOptimize(
-            till::PriceItem(ledger, till::MovieFormat::DVD, true, true, currency));
+            till::PriceItem(ledger, till::MovieFormat::DVD, true, true, locale));
     }
 }
 

@@ -4,12 +4,13 @@
 // counters in plain decimal, amounts as currency text. The record is only read.
 #pragma once
 
+#include <locale>
 #include <string>
 
 #include "till/ledger.h"
 
 namespace till {
 
-std::string BuildSummaryText(const TillState& state, const CurrencyFormat& currency);
+std::string BuildSummaryText(const TillState& state, const std::locale& locale);
 
 }  // namespace till
