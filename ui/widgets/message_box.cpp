@@ -142,9 +142,8 @@ MessageResult ShowMessage(QWidget* parent, const QString& prompt, MessageStyle s
             break;
     }
     // The till's dialog for the window manager (its transient; exec() makes
-    // it modal), with
-    // no minimise or maximise button: a box minimised on its own would leave
-    // the till behind it taking nothing. The Yes/No box shows no close
+    // it modal), with no minimise or maximise button: a box minimised on its
+    // own would leave the till behind it taking nothing. The Yes/No box shows no close
     // button either; a window manager that draws one anyway changes nothing.
     // Set last: QMessageBox sets its own flags as its buttons change.
     box.setWindowFlags(style == MessageStyle::YesNo

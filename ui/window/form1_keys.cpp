@@ -141,8 +141,9 @@ void Form1::changeEvent(QEvent* event) {
 // raised and activated. On Wayland only the compositor can restore or raise a
 // window, and GNOME Shell refuses the box's activation that Qt would ask for
 // without a click or key of the clerk's just before: there the box is shown
-// anew, as a new window; one shown anew that the compositor left without the
-// focus is activated, which the clerk's next key or click lets it do.
+// anew, as a new window. One shown anew that the compositor left without the
+// focus is at least in view for the clerk to click; its activation is asked
+// for only at the till's next activation (or a key queued before the box).
 void Form1::BringBoxBack() {
     QWidget* box = QApplication::activeModalWidget();
     if (!box || box == this)
