@@ -48,27 +48,31 @@ void ToChars(benchmark::State& state) {
     }
 }
 
+// Each with one CurrencyFormat for all its calls, as the window holds one.
 void Format(benchmark::State& state, const std::locale& locale) {
+    const till::CurrencyFormat currency(locale);
     for (auto _ : state) {
         till::Currency amount = kAmount;
         benchmark::DoNotOptimize(amount);
-        benchmark::DoNotOptimize(till::FormatCurrencyText(amount, locale));
+        benchmark::DoNotOptimize(till::FormatCurrencyText(amount, currency));
     }
 }
 
 void Parse(benchmark::State& state, const std::locale& locale) {
-    const std::string text = till::FormatCurrencyText(kAmount, locale);
+    const till::CurrencyFormat currency(locale);
+    const std::string text = till::FormatCurrencyText(kAmount, currency);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(till::ParseCurrencyText(text, locale));
+        benchmark::DoNotOptimize(till::ParseCurrencyText(text, currency));
     }
 }
 
 void Price(benchmark::State& state, const std::locale& locale) {
+    const till::CurrencyFormat currency(locale);
     for (auto _ : state) {
         till::TillState ledger;
         benchmark::DoNotOptimize(ledger);
         benchmark::DoNotOptimize(
-            till::PriceItem(ledger, till::MovieFormat::DVD, true, true, locale));
+            till::PriceItem(ledger, till::MovieFormat::DVD, true, true, currency));
     }
 }
 

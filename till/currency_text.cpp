@@ -5,18 +5,15 @@
 #include <cstdint>
 #include <ios>
 #include <iterator>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 
-#include "till/tariff.h"
 #include "till/utf8.h"
 
 namespace till {
 namespace {
-
-// Amounts have four decimal places; no locale in use shows more.
-constexpr int kMaxFracDigits = 4;
 
 class DollarPunct : public std::moneypunct<wchar_t, false> {
 protected:
@@ -73,15 +70,6 @@ std::int64_t PowerOfTen(int exponent) {
     return result;
 }
 
-bool HasUsableCurrencyFormat(const std::locale& locale) {
-    const Punct& punct = std::use_facet<Punct>(locale);
-    const std::money_base::pattern format = punct.pos_format();
-    const bool showsValue = std::find(std::begin(format.field), std::end(format.field),
-                                      std::money_base::value) != std::end(format.field);
-    return !punct.curr_symbol().empty() && showsValue && punct.frac_digits() >= 0 &&
-           punct.frac_digits() <= kMaxFracDigits;
-}
-
 // The amount in units of its last shown place (2.345 is 235 under two
 // places), halves away from zero.
 std::int64_t DisplayUnits(Currency amount, int fracDigits) {
@@ -99,8 +87,8 @@ std::int64_t DisplayUnits(Currency amount, int fracDigits) {
 // The amount as the digit string that money_put expects: the count rounded to
 // `fracDigits` places, at least fracDigits + 1 digits long so that amounts
 // below one keep their leading zero ("018" for 0.18), and a '-' only when the
-// rounded amount is not zero.
-std::wstring DisplayDigits(Currency amount, int fracDigits) {
+// rounded amount is not zero. Written into `out`, whose capacity is kept.
+void DisplayDigits(Currency amount, int fracDigits, std::wstring& out) {
     const std::int64_t quotient = DisplayUnits(amount, fracDigits);
     // Unsigned magnitude: -INT64_MIN does not fit an int64.
     std::uint64_t magnitude = quotient < 0 ? 0 - static_cast<std::uint64_t>(quotient)
@@ -116,7 +104,7 @@ std::wstring DisplayDigits(Currency amount, int fracDigits) {
         *--first = L'0';
     if (quotient < 0)
         *--first = L'-';
-    return std::wstring(first, digits.end());
+    out.assign(first, digits.end());
 }
 
 // The value of money_get's digit string ("-123456") in counts, checked.
@@ -145,9 +133,7 @@ Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
 }
 
 // What money_put and money_get take besides their iterators: the locale, and
-// showbase so that the currency symbol is written and required. Calling the
-// facets directly on a string buffer skips a whole stream's construction and
-// sentries, about a quarter of the time of a call.
+// showbase so that the currency symbol is written and required.
 class MoneyIos : public std::wios {
 public:
     explicit MoneyIos(const std::locale& locale) : std::wios(nullptr) {
@@ -156,100 +142,172 @@ public:
     }
 };
 
-// The wide form of FormatCurrencyText.
-std::wstring PutMoney(Currency amount, MoneyIos& ios) {
-    const std::locale locale = ios.getloc();
-    std::wstringbuf buffer(std::ios_base::out);
-    std::use_facet<std::money_put<wchar_t>>(locale).put(std::ostreambuf_iterator<wchar_t>(&buffer),
-                                                        false, ios, ios.fill(),
-                                                        DisplayDigits(amount, FracDigits(locale)));
-    return buffer.str();
-}
+// A stream buffer that appends what is written to a wide string.
+class AppendBuffer : public std::wstreambuf {
+public:
+    explicit AppendBuffer(std::wstring& text) : text_(text) {}
 
-// The reading of `text` as a stream's `>> std::get_money(...)` with showbase
-// does it, only the whole text accepted; nullopt when it does not read.
-std::optional<Currency> ReadMoney(const std::wstring& text, MoneyIos& ios) {
-    const std::locale locale = ios.getloc();
-    std::wstringbuf buffer(text, std::ios_base::in);
-    std::ios_base::iostate state = std::ios_base::goodbit;
-    std::wstring digits;
-    const std::istreambuf_iterator<wchar_t> end;
-    const auto stop = std::use_facet<std::money_get<wchar_t>>(locale).get(
-        std::istreambuf_iterator<wchar_t>(&buffer), end, false, ios, state, digits);
-    if ((state & std::ios_base::failbit) || stop != end)
-        return std::nullopt;
-    return CountFromDigits(digits, FracDigits(locale));
-}
-
-// Leading white space skipped, the text is read with the locale's negative
-// pattern, as money_get does, and failing that with its positive one.
-Currency GetMoney(std::wstring wide, MoneyIos& ios) {
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(ios.getloc());
-    const auto text = std::find_if_not(wide.begin(), wide.end(), [&ctype](wchar_t c) {
-        return ctype.is(std::ctype_base::space, c);
-    });
-    if (text == wide.end())
-        throw std::invalid_argument("not a currency text of this locale");
-    wide.erase(wide.begin(), text);
-    if (const std::optional<Currency> amount = ReadMoney(wide, ios))
-        return *amount;
-    MoneyIos positive(std::locale(ios.getloc(), new PositivePatternPunct(ios.getloc())));
-    if (const std::optional<Currency> amount = ReadMoney(wide, positive))
-        return *amount;
-    throw std::invalid_argument("not a currency text of this locale");
-}
-
-// Whether every amount the till forms from its tariff (the four prices, their
-// member discounts and zero) reads back from its own text as the amount
-// rounded to the locale's places, so that pricing cannot fail.
-bool ReadsBackTariffAmounts(const std::locale& locale) {
-    try {
-        const int fracDigits = FracDigits(locale);
-        const std::int64_t unit = PowerOfTen(kMaxFracDigits - fracDigits);
-        const auto readsBack = [&](Currency amount) {
-            return RoundToDisplay(amount, locale).Count() ==
-                   DisplayUnits(amount, fracDigits) * unit;
-        };
-        if (!readsBack(Currency{}))
-            return false;
-        for (const Currency price :
-             {PRICE_DVD_REGULAR, PRICE_DVD_NEW_RELEASE, PRICE_VCR_REGULAR, PRICE_VCR_NEW_RELEASE}) {
-            const Currency unitPrice = RoundToDisplay(price, locale);
-            if (!readsBack(price) || !readsBack(unitPrice * MEMBER_DISCOUNT_RATE))
-                return false;
-        }
-    } catch (const std::exception&) {
-        return false;
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text_.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
     }
-    return true;
-}
+    std::streamsize xsputn(const char_type* s, std::streamsize n) override {
+        text_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::wstring& text_;
+};
+
+// A stream buffer that reads a wide text in place; the text outlives it.
+class ViewBuffer : public std::wstreambuf {
+public:
+    explicit ViewBuffer(std::wstring_view text) {
+        // The get area is only read, never written through.
+        auto* first = const_cast<wchar_t*>(text.data());
+        setg(first, first, first + text.size());
+    }
+};
 
 }  // namespace
+
+// The locale's facets and the ios they are called with, looked up and built
+// once. Calling the facets directly on a string buffer skips a stream's
+// construction and sentries.
+struct CurrencyFormat::State {
+    explicit State(const std::locale& own)
+        : locale(own),
+          fracDigits(FracDigits(locale)),
+          ios(locale),
+          positive(std::locale(locale, new PositivePatternPunct(locale))),
+          put(std::use_facet<std::money_put<wchar_t>>(locale)),
+          get(std::use_facet<std::money_get<wchar_t>>(locale)),
+          ctype(std::use_facet<std::ctype<wchar_t>>(locale)) {}
+
+    void Put(Currency amount, std::wstring& text) {
+        DisplayDigits(amount, fracDigits, digits);
+        AppendBuffer buffer(text);
+        put.put(std::ostreambuf_iterator<wchar_t>(&buffer), false, ios, ios.fill(), digits);
+    }
+
+    // The reading of `text` as a stream's `>> std::get_money(...)` with
+    // showbase does it, only the whole text accepted; nullopt when it does
+    // not read.
+    std::optional<Currency> Read(std::wstring_view text, MoneyIos& with) {
+        ViewBuffer buffer(text);
+        std::ios_base::iostate state = std::ios_base::goodbit;
+        const std::istreambuf_iterator<wchar_t> end;
+        read.clear();
+        const auto stop =
+            get.get(std::istreambuf_iterator<wchar_t>(&buffer), end, false, with, state, read);
+        if ((state & std::ios_base::failbit) || stop != end)
+            return std::nullopt;
+        return CountFromDigits(read, fracDigits);
+    }
+
+    // Leading white space skipped, the text is read with the locale's
+    // negative pattern, as money_get does, and failing that with its positive
+    // one.
+    Currency Get(std::wstring_view text) {
+        const auto first = std::find_if_not(text.begin(), text.end(), [this](wchar_t c) {
+            return ctype.is(std::ctype_base::space, c);
+        });
+        if (first == text.end())
+            throw std::invalid_argument("not a currency text of this locale");
+        text.remove_prefix(static_cast<std::size_t>(first - text.begin()));
+        if (const std::optional<Currency> amount = Read(text, ios))
+            return *amount;
+        if (const std::optional<Currency> amount = Read(text, positive))
+            return *amount;
+        throw std::invalid_argument("not a currency text of this locale");
+    }
+
+    const std::locale locale;
+    const int fracDigits;
+    // money_put resets the width of its ios: it is state of a call.
+    MoneyIos ios;
+    MoneyIos positive;
+    const std::money_put<wchar_t>& put;
+    const std::money_get<wchar_t>& get;
+    const std::ctype<wchar_t>& ctype;
+    // Scratch digit strings, kept for their capacity.
+    std::wstring digits;
+    std::wstring read;
+    std::wstring text;
+};
+
+CurrencyFormat::CurrencyFormat(const std::locale& locale)
+    : state_(std::make_unique<State>(locale)) {}
+
+CurrencyFormat::~CurrencyFormat() = default;
+CurrencyFormat::CurrencyFormat(CurrencyFormat&&) noexcept = default;
+CurrencyFormat& CurrencyFormat::operator=(CurrencyFormat&&) noexcept = default;
+
+const std::locale& CurrencyFormat::Locale() const {
+    return state_->locale;
+}
+
+std::wstring CurrencyFormat::WideText(Currency amount) const {
+    std::wstring text;
+    state_->Put(amount, text);
+    return text;
+}
+
+Currency CurrencyFormat::ReadWide(std::wstring_view text) const {
+    return state_->Get(text);
+}
+
+Currency CurrencyFormat::Shown(Currency amount, std::wstring& text) const {
+    text.clear();
+    state_->Put(amount, text);
+    return state_->Get(text);
+}
+
+Currency RoundedToPlaces(Currency amount, int fracDigits) {
+    if (fracDigits < 0 || fracDigits > kMaxFracDigits)
+        throw std::invalid_argument("unsupported number of decimal places");
+    std::int64_t count = 0;
+    if (__builtin_mul_overflow(DisplayUnits(amount, fracDigits),
+                               PowerOfTen(kMaxFracDigits - fracDigits), &count)) {
+        throw OverflowError("rounded amount out of range");
+    }
+    return Currency::FromCount(count);
+}
 
 std::locale BuiltInDollarLocale() {
     return std::locale(std::locale::classic(), new DollarPunct);
 }
 
-bool IsUsableTillLocale(const std::locale& locale) {
-    return HasUsableCurrencyFormat(locale) && ReadsBackTariffAmounts(locale);
+std::string FormatCurrencyText(Currency amount, const CurrencyFormat& format) {
+    std::wstring& text = format.state_->text;
+    text.clear();
+    format.state_->Put(amount, text);
+    return ToUtf8(text);
+}
+
+Currency ParseCurrencyText(std::string_view text, const CurrencyFormat& format) {
+    std::wstring& wide = format.state_->text;
+    WideFromUtf8(text, wide);
+    return format.ReadWide(wide);
+}
+
+Currency RoundToDisplay(Currency amount, const CurrencyFormat& format) {
+    return format.Shown(amount, format.state_->text);
 }
 
 std::string FormatCurrencyText(Currency amount, const std::locale& locale) {
-    // The wide facets: the narrow ones cut multi-byte separators such as
-    // U+202F to a single byte.
-    MoneyIos ios(locale);
-    return ToUtf8(PutMoney(amount, ios));
+    return FormatCurrencyText(amount, CurrencyFormat(locale));
 }
 
 Currency ParseCurrencyText(std::string_view text, const std::locale& locale) {
-    MoneyIos ios(locale);
-    return GetMoney(WideFromUtf8(text), ios);
+    return ParseCurrencyText(text, CurrencyFormat(locale));
 }
 
 Currency RoundToDisplay(Currency amount, const std::locale& locale) {
-    // One ios for both ways; the text goes through UTF-8 as the screen's does.
-    MoneyIos ios(locale);
-    return GetMoney(WideFromUtf8(ToUtf8(PutMoney(amount, ios))), ios);
+    return RoundToDisplay(amount, CurrencyFormat(locale));
 }
 
 }  // namespace till

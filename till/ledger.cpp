@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "till/currency_text.h"
 #include "till/tariff.h"
@@ -38,19 +39,27 @@ ItemKind KindOf(MovieFormat format, bool newRelease) {
 }  // namespace
 
 ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member,
-                     const std::locale& locale) {
+                     const CurrencyFormat& currency, ChargeTexts* texts) {
     // Work on a copy and assign at the end, so an overflow part-way through
     // leaves the record as it was.
     TillState next = state;
     const ItemKind kind = KindOf(format, newRelease);
     next.*kind.counter = Incremented(next.*kind.counter, kind.counterName);
     ItemCharge charge;
-    charge.unitPrice = RoundToDisplay(kind.tariffPrice, locale);
-    charge.discount =
-        member ? RoundToDisplay(charge.unitPrice * MEMBER_DISCOUNT_RATE, locale) : Currency{};
+    ChargeTexts shown;
+    charge.unitPrice = currency.Shown(kind.tariffPrice, shown.unitPrice);
+    charge.discount = member
+                          ? currency.Shown(charge.unitPrice * MEMBER_DISCOUNT_RATE, shown.discount)
+                          : Currency{};
     charge.amountDue = charge.unitPrice - charge.discount;
     next.intUnitCount = Incremented(next.intUnitCount, "unit count");
     next.curTotalAmount = next.curTotalAmount + charge.amountDue;
+    if (texts != nullptr) {
+        if (!member)
+            shown.discount = currency.WideText(charge.discount);
+        shown.amountDue = currency.WideText(charge.amountDue);
+        *texts = std::move(shown);
+    }
     state = next;
     return charge;
 }

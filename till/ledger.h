@@ -8,11 +8,13 @@
 #pragma once
 
 #include <cstdint>
-#include <locale>
+#include <string>
 
 #include "till/currency.h"
 
 namespace till {
+
+class CurrencyFormat;
 
 struct TillState {
     std::int16_t intEntryError = 0;     // 1 while a failed entry check stops Calculate
@@ -39,10 +41,20 @@ struct ItemCharge {
     friend bool operator==(const ItemCharge&, const ItemCharge&) = default;
 };
 
-// Prices one item at the tariff, rounded to the precision the locale shows,
-// with the member discount when `member`, and adds it to the current order.
+// The currency texts of an ItemCharge's three amounts, wide as the screen
+// takes them.
+struct ChargeTexts {
+    std::wstring unitPrice;
+    std::wstring discount;
+    std::wstring amountDue;
+};
+
+// Prices one item at the tariff, rounded to the precision that `currency`
+// shows, with the member discount when `member`, and adds it to the current
+// order. With `texts`, each amount's text is left there, written once: the
+// unit price and the discount are the texts their rounding went through.
 ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool member,
-                     const std::locale& locale);
+                     const CurrencyFormat& currency, ChargeTexts* texts = nullptr);
 
 // Folds the current order into the run's totals and starts the next order.
 void CompleteOrder(TillState& state, bool member);

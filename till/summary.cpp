@@ -7,7 +7,7 @@
 
 namespace till {
 
-std::string BuildSummaryText(const TillState& state, const std::locale& locale) {
+std::string BuildSummaryText(const TillState& state, const CurrencyFormat& currency) {
     const auto count = [](std::int16_t value) { return std::to_string(value); };
     // An empty label stands for an empty line.
     const std::pair<std::string_view, std::string> lines[] = {
@@ -16,12 +16,12 @@ std::string BuildSummaryText(const TillState& state, const std::locale& locale) 
         {"DVD New Release:", count(state.intDvdNewRelease)},
         {"VCR New Release:", count(state.intVcrNewRelease)},
         {"Unit Count:", count(state.intUnitCount)},
-        {"Total Amount:", FormatCurrencyText(state.curTotalAmount, locale)},
+        {"Total Amount:", FormatCurrencyText(state.curTotalAmount, currency)},
         {"", ""},
         {"", ""},
         {"Member Count:", count(state.intMemberCount)},
         {"Customer Count:", count(state.intCustomerCount)},
-        {"Running Total:", FormatCurrencyText(state.curRunningTotal, locale)},
+        {"Running Total:", FormatCurrencyText(state.curRunningTotal, currency)},
     };
     std::string text;
     for (std::size_t i = 0; i < std::size(lines); ++i) {

@@ -4,13 +4,12 @@
 // counters in plain decimal, amounts as currency text. The record is only read.
 #pragma once
 
-#include <locale>
 #include <string>
 
 #include "till/ledger.h"
 
 namespace till {
 
-std::string BuildSummaryText(const TillState& state, const std::locale& locale);
+std::string BuildSummaryText(const TillState& state, const CurrencyFormat& currency);
 
 }  // namespace till

@@ -14,6 +14,11 @@ namespace till {
 // when none is set.
 std::string MonetaryLocaleName();
 
+// Whether the till can show its amounts in `locale`: it has a currency
+// symbol, a value in its pattern and 0 to 4 decimal places, and its own texts
+// of the tariff prices, their member discounts and zero read back.
+bool IsUsableTillLocale(const std::locale& locale);
+
 // The monetary category of the locale `name` (the other categories are the
 // classic ones) when it is installed and usable; otherwise
 // BuiltInDollarLocale(). Never throws over the name.

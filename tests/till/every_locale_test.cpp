@@ -4,7 +4,10 @@
 // the locale's precision, are valid UTF-8 and carry the locale's own currency
 // symbol as the C library gives it (converted from the locale's charset with
 // iconv, apart from the code under test), or the built-in dollars where the
-// locale has no usable currency format. Pricing never throws.
+// locale has no usable currency format. One CurrencyFormat held for all of a
+// locale's amounts, as the window holds one, writes and reads each of them as
+// a fresh one does. Pricing never throws, and gives the texts of the amounts
+// it priced.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -17,6 +20,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/till/till_test_support.h"
@@ -24,6 +28,7 @@
 #include "till/ledger.h"
 #include "till/tariff.h"
 #include "till/till_locale.h"
+#include "till/utf8.h"
 
 namespace till {
 namespace {
@@ -133,6 +138,7 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
         const int places = usable ? own->fracDigits : 2;
         dollars += usable ? 0 : 1;
 
+        const CurrencyFormat held(chosen);
         for (const auto& [what, count] : kAmounts) {
             const std::string text = FormatCurrencyText(C(count), chosen);
             EXPECT_TRUE(till_test::IsValidUtf8(text)) << what;
@@ -141,6 +147,15 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
                 EXPECT_EQ(ParseCurrencyText(text, chosen).Count(), Rounded(count, places))
                     << what << ": " << text;
                 EXPECT_EQ(RoundToDisplay(C(count), chosen).Count(), Rounded(count, places)) << what;
+                EXPECT_EQ(FormatCurrencyText(C(count), held), text) << what;
+                EXPECT_EQ(held.WideText(C(count)), WideFromUtf8(text)) << what;
+                std::wstring shown = L"stale";
+                EXPECT_EQ(held.Shown(C(count), shown).Count(), Rounded(count, places)) << what;
+                EXPECT_EQ(shown, WideFromUtf8(text)) << what;
+                EXPECT_EQ(ParseCurrencyText(text, held).Count(), Rounded(count, places)) << what;
+                EXPECT_EQ(held.ReadWide(WideFromUtf8(text)).Count(), Rounded(count, places))
+                    << what;
+                EXPECT_EQ(RoundToDisplay(C(count), held).Count(), Rounded(count, places)) << what;
             } catch (const std::exception& error) {
                 ADD_FAILURE() << what << ": " << text << " threw " << error.what();
             }
@@ -151,9 +166,18 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
             for (const bool newRelease : {false, true}) {
                 for (const bool member : {false, true}) {
                     try {
+                        ChargeTexts texts;
                         const ItemCharge charge =
-                            PriceItem(state, format, newRelease, member, chosen);
+                            PriceItem(state, format, newRelease, member, held, &texts);
                         EXPECT_GT(charge.amountDue, Currency{});
+                        // The labels' texts: those of the amounts priced.
+                        for (const auto& [amount, text] :
+                             {std::pair(charge.unitPrice, &texts.unitPrice),
+                              std::pair(charge.discount, &texts.discount),
+                              std::pair(charge.amountDue, &texts.amountDue)}) {
+                            EXPECT_EQ(*text, WideFromUtf8(FormatCurrencyText(amount, chosen)))
+                                << amount.Count();
+                        }
                     } catch (const std::exception& error) {
                         ADD_FAILURE() << "pricing threw " << error.what();
                     }

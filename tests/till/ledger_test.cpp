@@ -20,7 +20,7 @@ constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 class LedgerTest : public ::testing::Test {
 protected:
     TillState state;
-    const std::locale dollars = BuiltInDollarLocale();
+    const CurrencyFormat dollars{BuiltInDollarLocale()};
 };
 
 // Field by field: the other tests build their expected records from a fresh
@@ -78,7 +78,7 @@ TEST_F(LedgerTest, PricesAtThePrecisionTheLocaleShows) {
     const auto yen = test_locales::Installed("ja_JP.UTF-8");
     QUENNET_REQUIRE(yen, test_locales::MissingMessage("ja_JP.UTF-8"));
     // 2.50 shows as 3 with no decimal places; a tenth of 3 shows as 0.
-    const ItemCharge charge = PriceItem(state, MovieFormat::DVD, false, true, *yen);
+    const ItemCharge charge = PriceItem(state, MovieFormat::DVD, false, true, CurrencyFormat(*yen));
     EXPECT_EQ(charge, (ItemCharge{C(30000), C(0), C(30000)}));
 }
 

@@ -15,7 +15,7 @@ using till_test::C;
 class SummaryTest : public ::testing::Test {
 protected:
     TillState state;
-    const std::locale dollars = BuiltInDollarLocale();
+    const CurrencyFormat dollars{BuiltInDollarLocale()};
 };
 
 TEST_F(SummaryTest, FreshLedger) {
@@ -67,8 +67,9 @@ TEST_F(SummaryTest, CountersAreNotGroupedButAmountsAre) {
 TEST_F(SummaryTest, HasTenLineBreaksAndNineTabs) {
     const auto euros = test_locales::Installed("fr_FR.UTF-8");
     QUENNET_REQUIRE(euros, test_locales::MissingMessage("fr_FR.UTF-8"));
-    for (const std::locale& locale : {dollars, *euros}) {
-        const std::string text = BuildSummaryText(state, locale);
+    const CurrencyFormat francs(*euros);
+    for (const CurrencyFormat* currency : {&dollars, &francs}) {
+        const std::string text = BuildSummaryText(state, *currency);
         std::size_t pairs = 0;
         for (std::size_t at = text.find("\r\n"); at != std::string::npos;
              at = text.find("\r\n", at + 2)) {
@@ -86,8 +87,9 @@ TEST_F(SummaryTest, AmountsFollowTheLocale) {
     const auto euros = test_locales::Installed("de_DE.UTF-8");
     QUENNET_REQUIRE(euros, test_locales::MissingMessage("de_DE.UTF-8"));
     state.curTotalAmount = C(12345600);
-    EXPECT_NE(BuildSummaryText(state, *euros).find("Total Amount:\t1.234,56 \u20AC\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        BuildSummaryText(state, CurrencyFormat(*euros)).find("Total Amount:\t1.234,56 \u20AC\r\n"),
+        std::string::npos);
 }
 
 }  // namespace

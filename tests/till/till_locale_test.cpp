@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/till/till_test_support.h"
 #include "till/currency_text.h"
@@ -75,6 +77,31 @@ TEST_F(LocaleEnvironment, MonetaryCategoryChoosesTheCurrency) {
         Set(variables);
         EXPECT_EQ(FormatCurrencyText(C(30000), ChooseTillLocale()), c.text) << where;
     }
+}
+
+// A locale with a currency format whose texts do not read back is not used.
+TEST(TillLocaleChoice, NeedsAUsableCurrencyFormat) {
+    struct Punct : std::moneypunct<wchar_t, false> {
+        Punct(std::wstring symbol, int fracDigits)
+            : symbol_(std::move(symbol)), fracDigits_(fracDigits) {}
+        string_type do_curr_symbol() const override { return symbol_; }
+        int do_frac_digits() const override { return fracDigits_; }
+        pattern do_pos_format() const override { return {{sign, value, none, symbol}}; }
+        pattern do_neg_format() const override { return {{sign, value, none, symbol}}; }
+        std::wstring symbol_;
+        int fracDigits_;
+    };
+    const auto with = [](Punct* punct) { return std::locale(std::locale::classic(), punct); };
+    EXPECT_TRUE(IsUsableTillLocale(with(new Punct(L"kr", 2))));
+    // From none to four decimal places, as many as an amount has.
+    EXPECT_TRUE(IsUsableTillLocale(with(new Punct(L"kr", 0))));
+    EXPECT_TRUE(IsUsableTillLocale(with(new Punct(L"kr", 4))));
+    EXPECT_TRUE(IsUsableTillLocale(BuiltInDollarLocale()));
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"", 2))));
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"kr", 5))));
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"kr", -1))));
+    // "3.005": the symbol reads as a digit.
+    EXPECT_FALSE(IsUsableTillLocale(with(new Punct(L"5", 2))));
 }
 
 }  // namespace

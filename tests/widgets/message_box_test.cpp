@@ -182,8 +182,8 @@ private slots:
         state.intMemberCount = 7;
         state.intCustomerCount = 21;
         state.curRunningTotal = till::Currency::FromCount(987600);
-        const QString prompt =
-            QString::fromStdString(till::BuildSummaryText(state, till::BuiltInDollarLocale()));
+        const QString prompt = QString::fromStdString(
+            till::BuildSummaryText(state, till::CurrencyFormat(till::BuiltInDollarLocale())));
         const QString shown = QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
         QStringList checked;

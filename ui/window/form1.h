@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <locale>
 #include <optional>
@@ -91,9 +92,11 @@ private:
     void cmdExit_Click();
 
     void NudgeTitle();
-    void SpeakResults(QWidget* holder);
-    const std::locale& Locale();
-    QString CurrencyText(till::Currency amount);
+    // The unit price, discount and amount due, as their labels show them.
+    using AmountTexts = std::array<QString, 3>;
+    void SpeakResults(QWidget* holder, const AmountTexts& amounts);
+    // The currency format of the chosen locale, made at its first use.
+    const till::CurrencyFormat& MoneyFormat();
     // Tells the clerk in a box with an OK button, through the seam.
     void Tell(const QString& prompt, MessageStyle style, const QString& title = {});
     // Asks the clerk in the Yes/No box, through the seam.
@@ -105,7 +108,7 @@ private:
     // The seam given, or the real message boxes over this window.
     MessageSeam showMessage_;
     std::function<std::locale()> chooseLocale_;
-    std::optional<std::locale> locale_;
+    std::optional<till::CurrencyFormat> currency_;
     // Set while a handler runs. Only a message box can bring input in then,
     // and that input neither acts on the window nor starts another handler.
     bool handlerRunning_ = false;

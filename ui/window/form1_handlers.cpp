@@ -82,18 +82,22 @@ void Form1::cmdCalculate_Click() {
             return;
         }
         const auto format = optDVD->isChecked() ? till::MovieFormat::DVD : till::MovieFormat::VCR;
-        const till::ItemCharge charge = till::PriceItem(ledger_, format, chkNewRelease->isChecked(),
-                                                        chkMember->isChecked(), Locale());
-        lblUnitPrice->setText(CurrencyText(charge.unitPrice));
+        till::ChargeTexts texts;
+        till::PriceItem(ledger_, format, chkNewRelease->isChecked(), chkMember->isChecked(),
+                        MoneyFormat(), &texts);
+        const AmountTexts amounts = {QString::fromStdWString(texts.unitPrice),
+                                     QString::fromStdWString(texts.discount),
+                                     QString::fromStdWString(texts.amountDue)};
+        lblUnitPrice->setText(amounts[0]);
         chkMember->setEnabled(false);
-        lblDiscount->setText(CurrencyText(charge.discount));
-        lblTotalAmount->setText(CurrencyText(charge.amountDue));
+        lblDiscount->setText(amounts[1]);
+        lblTotalAmount->setText(amounts[2]);
         // Clear For Next Item is the clerk's next press, so the focus waits
         // there rather than wherever Qt would move it. The control that keeps
         // the focus is given the amounts before it takes it, so that a screen
         // reader speaks them with it once.
         const bool onCalculate = focusWidget() == cmdCalculate;
-        SpeakResults(onCalculate ? cmdClear : focusWidget());
+        SpeakResults(onCalculate ? cmdClear : focusWidget(), amounts);
         if (onCalculate)
             cmdClear->setFocus();
         cmdCalculate->setEnabled(false);
@@ -114,7 +118,7 @@ void Form1::cmdClear_Click() {
     lblDiscount->setText(QString());
     lblTotalAmount->setText(QString());
     cmdCalculate->setEnabled(true);
-    SpeakResults(txtMovieTitle);
+    SpeakResults(txtMovieTitle, {});
     txtMovieTitle->setFocus();
     if (focusStays) {
         Announce(txtMovieTitle, kEntryCleared);
@@ -184,8 +188,8 @@ void Form1::cmdOrderComplete_Click() {
 
 void Form1::cmdSummary_Click() {
     Guarded("Summary", [this] {
-        Tell(QStringFromUtf8(till::BuildSummaryText(ledger_, Locale())), MessageStyle::Information,
-             kSummaryTitle);
+        Tell(QStringFromUtf8(till::BuildSummaryText(ledger_, MoneyFormat())),
+             MessageStyle::Information, kSummaryTitle);
     });
 }
 
@@ -200,24 +204,21 @@ void Form1::NudgeTitle() {
 }
 
 // The priced item's amounts, as a screen reader speaks them on `holder`: each
-// amount after its caption.
-void Form1::SpeakResults(QWidget* holder) {
+// amount after its label's caption; none when they are empty.
+void Form1::SpeakResults(QWidget* holder, const AmountTexts& amounts) {
+    const QLabel* const labels[] = {lblUnitPrice, lblDiscount, lblTotalAmount};
     QStringList parts;
-    for (const QLabel* amount : {lblUnitPrice, lblDiscount, lblTotalAmount}) {
-        if (!amount->text().isEmpty())
-            parts << amount->accessibleDescription() + u' ' + amount->text();
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        if (!amounts[i].isEmpty())
+            parts << labels[i]->accessibleDescription() + u' ' + amounts[i];
     }
     spokenResults_.Describe(holder, parts);
 }
 
-const std::locale& Form1::Locale() {
-    if (!locale_)
-        locale_ = chooseLocale_();
-    return *locale_;
-}
-
-QString Form1::CurrencyText(till::Currency amount) {
-    return QStringFromUtf8(till::FormatCurrencyText(amount, Locale()));
+const till::CurrencyFormat& Form1::MoneyFormat() {
+    if (!currency_)
+        currency_.emplace(chooseLocale_());
+    return *currency_;
 }
 
 void Form1::Tell(const QString& prompt, MessageStyle style, const QString& title) {
