@@ -1,13 +1,13 @@
 // A whole day's trade in one process: 30,000 one-item orders through the
-// window's own controls, then the Summary figures, and the resident memory,
-// which must not keep growing once the run is under way.
+// window's own controls, then the Summary figures, and the memory the program
+// holds, which must not keep growing once the run is under way.
 #include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
 #include <optional>
 
-#include "tests/window/shown_texts.h"
 #include "tests/ui_test_support.h"
+#include "tests/window/shown_texts.h"
 #include "till/currency_text.h"
 
 using namespace quennet_test;
@@ -20,21 +20,28 @@ using namespace quennet_test;
 #endif
 #endif
 
-#ifdef QUENNET_ASAN
-// AddressSanitizer holds freed blocks back in a quarantine of 256 MiB, which
-// this run's churn fills only after 10,000 orders and more: resident memory would
-// grow by hundreds of MiB with no block leaked. Without the quarantine the
-// measure means what it means in a plain build. ASAN_OPTIONS still overrides
-// this; the other window tests run the same handlers with the quarantine on.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=0";
-}
-#endif
-
 namespace {
 
+#ifdef QUENNET_ASAN
+// Under AddressSanitizer resident memory also holds the sanitizer's own record
+// of where each block was allocated, which is never freed. Its fast unwinder,
+// walking through libraries built without frame pointers, takes stale stack
+// words for frames, so that record gains entries with nearly every order (500
+// KiB and more over this run, with no block leaked and none more held). There
+// the measure is what the program holds: its live heap blocks, which freed
+// blocks waiting in the sanitizer's quarantine are not.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+
+constexpr const char* kMemoryMeasure = "live heap";
+
+std::optional<qint64> MemoryKiB() {
+    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes() / 1024);
+}
+#else
+constexpr const char* kMemoryMeasure = "resident memory";
+
 // VmRSS from /proc/self/status, in KiB.
-std::optional<qint64> ResidentKiB() {
+std::optional<qint64> MemoryKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -44,6 +51,7 @@ std::optional<qint64> ResidentKiB() {
     }
     return std::nullopt;
 }
+#endif
 
 }  // namespace
 
@@ -77,7 +85,7 @@ private slots:
         QAbstractButton* const calculate = W<QAbstractButton>("cmdCalculate");
         QAbstractButton* const orderComplete = W<QAbstractButton>("cmdOrderComplete");
 
-        std::optional<qint64> residentAfterFirstThousand;
+        std::optional<qint64> memoryAfterFirstThousand;
         for (int i = 0; i < 30000; ++i) {
             // One key of title is enough: only its emptiness counts.
             QTest::keyClick(title, Qt::Key_A);
@@ -105,20 +113,21 @@ private slots:
             if (i == 999) {
                 QCOMPARE(PressSummary(), SummaryText({"0", "0", "0", "0", "0", "$0.00", "500",
                                                       "1000", "$2,208.75"}));
-                residentAfterFirstThousand = ResidentKiB();
-                QVERIFY(residentAfterFirstThousand);
+                memoryAfterFirstThousand = MemoryKiB();
+                QVERIFY(memoryAfterFirstThousand);
             }
         }
 
         QCOMPARE(PressSummary(),
                  SummaryText({"0", "0", "0", "0", "0", "$0.00", "15000", "30000", "$66,262.50"}));
-        const std::optional<qint64> residentAtEnd = ResidentKiB();
-        QVERIFY(residentAtEnd);
-        qInfo("resident memory: %lld KiB after 1,000 orders, %lld KiB after 30,000",
-              *residentAfterFirstThousand, *residentAtEnd);
-        QVERIFY2(*residentAtEnd - *residentAfterFirstThousand <= 1024,
-                 qPrintable(QStringLiteral("grew by %1 KiB")
-                                .arg(*residentAtEnd - *residentAfterFirstThousand)));
+        const std::optional<qint64> memoryAtEnd = MemoryKiB();
+        QVERIFY(memoryAtEnd);
+        qInfo("%s: %lld KiB after 1,000 orders, %lld KiB after 30,000", kMemoryMeasure,
+              *memoryAfterFirstThousand, *memoryAtEnd);
+        QVERIFY2(
+            *memoryAtEnd - *memoryAfterFirstThousand <= 1024,
+            qPrintable(
+                QStringLiteral("grew by %1 KiB").arg(*memoryAtEnd - *memoryAfterFirstThousand)));
     }
 };
 
