@@ -25,6 +25,7 @@
 
 #include "bench/median_reporter.h"
 #include "bench/table.h"
+#include "support/form1_ledger.h"
 #include "ui/widgets/option_button.h"
 #include "ui/window/form1.h"
 
@@ -71,7 +72,7 @@ void ResetToStart(Form1& window) {
     quennet::ClearOptionButtons(
         {Find<QRadioButton>(window, "optDVD"), Find<QRadioButton>(window, "optVCR")});
     Find<QLineEdit>(window, "txtMovieTitle")->setFocus();
-    window.Ledger() = {};
+    quennet::Form1Ledger::Of(window) = {};
     QCoreApplication::processEvents();
 }
 

@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "tests/window/shown_texts.h"
+#include "support/form1_ledger.h"
 #include "tests/ui_test_support.h"
+#include "tests/window/shown_texts.h"
 #include "till/currency_text.h"
 #include "till/tariff.h"
 
@@ -439,9 +440,9 @@ private slots:
         Click("chkMember");
         if (counter == QStringLiteral("customer")) {
             Click("cmdCalculate");
-            window->Ledger().intCustomerCount = 32767;
+            quennet::Form1Ledger::Of(*window).intCustomerCount = 32767;
         } else {
-            window->Ledger().intUnitCount = 32767;
+            quennet::Form1Ledger::Of(*window).intUnitCount = 32767;
         }
         const till::TillState before = window->Ledger();
         const QStringList amountsBefore = Amounts();

@@ -47,7 +47,6 @@ public:
     explicit Form1(std::function<std::locale()> chooseLocale, MessageSeam showMessage = {},
                    const std::function<void(QWidget&)>& show = {});
 
-    till::TillState& Ledger() { return ledger_; }
     const till::TillState& Ledger() const { return ledger_; }
 
 protected:
@@ -59,6 +58,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Writes the record for tests and benchmarks (support/form1_ledger.h).
+    friend struct Form1Ledger;
+
     // form1_layout.cpp
     struct ControlRow;
     template <auto member, typename Kind>
