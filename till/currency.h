@@ -31,7 +31,8 @@ public:
         return c;
     }
 
-    // Whole currency units; throws OverflowError outside the range.
+    // Whole currency units: the till's zero amounts (a non-member's discount,
+    // an emptied order). Throws OverflowError outside the range.
     static Currency FromInteger(std::int64_t units);
 
     constexpr std::int64_t Count() const { return count_; }

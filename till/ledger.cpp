@@ -50,7 +50,7 @@ ItemCharge PriceItem(TillState& state, MovieFormat format, bool newRelease, bool
     charge.unitPrice = currency.Shown(kind.tariffPrice, shown.unitPrice);
     charge.discount = member
                           ? currency.Shown(charge.unitPrice * MEMBER_DISCOUNT_RATE, shown.discount)
-                          : Currency{};
+                          : Currency::FromInteger(0);
     charge.amountDue = charge.unitPrice - charge.discount;
     next.intUnitCount = Incremented(next.intUnitCount, "unit count");
     next.curTotalAmount = next.curTotalAmount + charge.amountDue;
@@ -75,12 +75,12 @@ void CompleteOrder(TillState& state, bool member) {
     next.intVcrRegular = 0;
     next.intDvdNewRelease = 0;
     next.intVcrNewRelease = 0;
-    next.curTotalAmount = Currency{};
+    next.curTotalAmount = Currency::FromInteger(0);
     state = next;
 }
 
 bool HasOpenOrder(const TillState& state) {
-    return state.curTotalAmount != Currency{};
+    return state.curTotalAmount != Currency::FromInteger(0);
 }
 
 }  // namespace till
