@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <ios>
 #include <iterator>
@@ -84,28 +85,30 @@ std::int64_t DisplayUnits(Currency amount, int fracDigits) {
     return quotient;
 }
 
-// The amount as the digit string that money_put expects: the count rounded to
-// `fracDigits` places, at least fracDigits + 1 digits long so that amounts
-// below one keep their leading zero ("018" for 0.18), and a '-' only when the
-// rounded amount is not zero. Written into `out`, whose capacity is kept.
-void DisplayDigits(Currency amount, int fracDigits, std::wstring& out) {
-    const std::int64_t quotient = DisplayUnits(amount, fracDigits);
-    // Unsigned magnitude: -INT64_MIN does not fit an int64.
-    std::uint64_t magnitude = quotient < 0 ? 0 - static_cast<std::uint64_t>(quotient)
-                                           : static_cast<std::uint64_t>(quotient);
-    // Written from the right: a sign, 19 digits at most, and the leading zeros.
-    std::array<wchar_t, 1 + kMaxFracDigits + 20> digits;
-    auto first = digits.end();
-    do {
-        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (digits.end() - first < fracDigits + 1)
-        *--first = L'0';
-    if (quotient < 0)
-        *--first = L'-';
-    out.assign(first, digits.end());
-}
+// The rounded amount's magnitude in ASCII digits, at least fracDigits + 1 of
+// them so that amounts below one keep their leading zero ("018" for 0.18).
+struct DisplayDigits {
+    DisplayDigits(Currency amount, int fracDigits) {
+        const std::int64_t units = DisplayUnits(amount, fracDigits);
+        negative = units < 0;
+        // Unsigned magnitude: -INT64_MIN does not fit an int64.
+        std::uint64_t magnitude =
+            negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+        auto first = digits.end();
+        do {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        while (digits.end() - first < fracDigits + 1)
+            *--first = '0';
+        text = std::string_view(first, digits.end());
+    }
+
+    // 20 digits hold any 64-bit magnitude, and at least kMaxFracDigits + 1.
+    std::array<char, 20> digits;
+    std::string_view text;
+    bool negative = false;
+};
 
 // The value of money_get's digit string ("-123456") in counts, checked.
 Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
@@ -132,34 +135,14 @@ Currency CountFromDigits(const std::wstring& digits, int fracDigits) {
     return Currency::FromCount(count);
 }
 
-// What money_put and money_get take besides their iterators: the locale, and
-// showbase so that the currency symbol is written and required.
+// What money_get takes besides its iterators: the locale, and showbase so
+// that the currency symbol is required.
 class MoneyIos : public std::wios {
 public:
     explicit MoneyIos(const std::locale& locale) : std::wios(nullptr) {
         imbue(locale);
         setf(std::ios_base::showbase);
     }
-};
-
-// A stream buffer that appends what is written to a wide string.
-class AppendBuffer : public std::wstreambuf {
-public:
-    explicit AppendBuffer(std::wstring& text) : text_(text) {}
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            text_.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char_type* s, std::streamsize n) override {
-        text_.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-private:
-    std::wstring& text_;
 };
 
 // A stream buffer that reads a wide text in place; the text outlives it.
@@ -172,26 +155,187 @@ public:
     }
 };
 
+// How a locale lays out its money texts, whatever their encoding: what
+// money_put reads from the moneypunct facet.
+struct MoneyLayout {
+    explicit MoneyLayout(const std::locale& locale)
+        : fracDigits(FracDigits(locale)),
+          grouping(std::use_facet<Punct>(locale).grouping()),
+          positive(std::use_facet<Punct>(locale).pos_format()),
+          negative(std::use_facet<Punct>(locale).neg_format()) {}
+
+    int fracDigits;
+    std::string grouping;
+    std::money_base::pattern positive;
+    std::money_base::pattern negative;
+};
+
+// A sign as money_put places it: its first character where the pattern has
+// the sign, the rest after the whole text.
+template <typename String>
+struct SignPieces {
+    String first;
+    String rest;
+};
+
+// The pieces of a locale's money texts in one encoding: wide strings of one
+// code point per wchar_t, or UTF-8.
+template <typename String>
+struct MoneyPieces {
+    String symbol;
+    String decimalPoint;
+    String thousandsSep;
+    // What a pattern's space writes: one fill character, a space.
+    String space;
+    SignPieces<String> positiveSign;
+    SignPieces<String> negativeSign;
+};
+
+MoneyPieces<std::wstring> WidePieces(const Punct& punct, const std::ctype<wchar_t>& ctype) {
+    const auto sign = [](const std::wstring& text) {
+        return SignPieces<std::wstring>{text.substr(0, 1), text.size() > 1 ? text.substr(1) : L""};
+    };
+    return {punct.curr_symbol(),
+            std::wstring(1, punct.decimal_point()),
+            std::wstring(1, punct.thousands_sep()),
+            std::wstring(1, ctype.widen(' ')),
+            sign(punct.positive_sign()),
+            sign(punct.negative_sign())};
+}
+
+MoneyPieces<std::string> Utf8Pieces(const MoneyPieces<std::wstring>& wide) {
+    const auto sign = [](const SignPieces<std::wstring>& s) {
+        return SignPieces<std::string>{ToUtf8(s.first), ToUtf8(s.rest)};
+    };
+    return {ToUtf8(wide.symbol), ToUtf8(wide.decimalPoint), ToUtf8(wide.thousandsSep),
+            ToUtf8(wide.space),  sign(wide.positiveSign),   sign(wide.negativeSign)};
+}
+
+// The integer digits grouped from the right as money_put groups them: each
+// char of `grouping` is the size of the next group, the last one repeating,
+// and a size of zero or less, or CHAR_MAX, leaves the rest in one piece.
+template <typename String>
+void AppendGrouped(std::string_view digits, const std::string& grouping, const String& separator,
+                   String& out) {
+    using Char = typename String::value_type;
+    std::array<std::size_t, 20> groups;
+    std::size_t groupCount = 0;
+    std::size_t lead = digits.size();
+    for (std::size_t index = 0; !grouping.empty();) {
+        const char size = grouping[index];
+        if (static_cast<signed char>(size) <= 0 || size == CHAR_MAX ||
+            lead <= static_cast<std::size_t>(size)) {
+            break;
+        }
+        lead -= static_cast<std::size_t>(size);
+        groups[groupCount++] = static_cast<std::size_t>(size);
+        if (index + 1 < grouping.size())
+            ++index;
+    }
+    for (const char c : digits.substr(0, lead))
+        out.push_back(static_cast<Char>(c));
+    std::size_t next = lead;
+    while (groupCount > 0) {
+        out += separator;
+        for (const char c : digits.substr(next, groups[--groupCount]))
+            out.push_back(static_cast<Char>(c));
+        next += groups[groupCount];
+    }
+}
+
+// The amount's text as money_put writes it with showbase from the digits
+// money_put is given, in the pieces' encoding, into `out`, whose contents it
+// replaces and whose capacity it keeps.
+template <typename String>
+void Compose(Currency amount, const MoneyLayout& layout, const MoneyPieces<String>& pieces,
+             String& out) {
+    using Char = typename String::value_type;
+    const DisplayDigits digits(amount, layout.fracDigits);
+    const SignPieces<String>& sign = digits.negative ? pieces.negativeSign : pieces.positiveSign;
+    const std::size_t integerDigits =
+        digits.text.size() - static_cast<std::size_t>(layout.fracDigits);
+    out.clear();
+    for (const char field : (digits.negative ? layout.negative : layout.positive).field) {
+        switch (field) {
+            case std::money_base::symbol:
+                out += pieces.symbol;
+                break;
+            case std::money_base::sign:
+                out += sign.first;
+                break;
+            case std::money_base::value:
+                AppendGrouped(digits.text.substr(0, integerDigits), layout.grouping,
+                              pieces.thousandsSep, out);
+                if (layout.fracDigits > 0) {
+                    out += pieces.decimalPoint;
+                    for (const char c : digits.text.substr(integerDigits))
+                        out.push_back(static_cast<Char>(c));
+                }
+                break;
+            case std::money_base::space:
+                out += pieces.space;
+                break;
+            default:  // none: no fill without a width
+                break;
+        }
+    }
+    out += sign.rest;
+}
+
+// A text the format writes, read by writing: its ASCII digits make the one
+// amount, of either sign, whose text it can be, and it reads as that amount
+// when that amount's text is the text. nullopt for any other text, which
+// money_get reads; a symbol with digits in it goes that way too.
+template <typename String>
+std::optional<Currency> ReadOwnText(std::basic_string_view<typename String::value_type> text,
+                                    const MoneyLayout& layout, const MoneyPieces<String>& pieces,
+                                    String& scratch) {
+    std::uint64_t magnitude = 0;
+    bool anyDigit = false;
+    for (const auto c : text) {
+        if (c < '0' || c > '9')
+            continue;
+        anyDigit = true;
+        if (__builtin_mul_overflow(magnitude, 10, &magnitude) ||
+            __builtin_add_overflow(magnitude, static_cast<unsigned>(c - '0'), &magnitude)) {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    for (const bool negative : {false, true}) {
+        std::int64_t units = 0;
+        std::int64_t count = 0;
+        if ((negative ? __builtin_sub_overflow(std::int64_t{0}, magnitude, &units)
+                      : __builtin_add_overflow(std::int64_t{0}, magnitude, &units)) ||
+            __builtin_mul_overflow(units, PowerOfTen(kMaxFracDigits - layout.fracDigits), &count)) {
+            continue;
+        }
+        Compose(Currency::FromCount(count), layout, pieces, scratch);
+        if (scratch == text)
+            return Currency::FromCount(count);
+        if (magnitude == 0)
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-// The locale's facets and the ios they are called with, looked up and built
-// once. Calling the facets directly on a string buffer skips a stream's
-// construction and sentries.
+// The locale's layout and pieces, looked up once, from which its texts are
+// written and its own texts read back; the money_get facet and the ios it is
+// called with for any other text.
 struct CurrencyFormat::State {
     explicit State(const std::locale& own)
         : locale(own),
-          fracDigits(FracDigits(locale)),
+          layout(locale),
+          wide(WidePieces(std::use_facet<Punct>(locale),
+                          std::use_facet<std::ctype<wchar_t>>(locale))),
+          utf8(Utf8Pieces(wide)),
           ios(locale),
           positive(std::locale(locale, new PositivePatternPunct(locale))),
-          put(std::use_facet<std::money_put<wchar_t>>(locale)),
           get(std::use_facet<std::money_get<wchar_t>>(locale)),
           ctype(std::use_facet<std::ctype<wchar_t>>(locale)) {}
-
-    void Put(Currency amount, std::wstring& text) {
-        DisplayDigits(amount, fracDigits, digits);
-        AppendBuffer buffer(text);
-        put.put(std::ostreambuf_iterator<wchar_t>(&buffer), false, ios, ios.fill(), digits);
-    }
 
     // The reading of `text` as a stream's `>> std::get_money(...)` with
     // showbase does it, only the whole text accepted; nullopt when it does
@@ -205,7 +349,7 @@ struct CurrencyFormat::State {
             get.get(std::istreambuf_iterator<wchar_t>(&buffer), end, false, with, state, read);
         if ((state & std::ios_base::failbit) || stop != end)
             return std::nullopt;
-        return CountFromDigits(read, fracDigits);
+        return CountFromDigits(read, layout.fracDigits);
     }
 
     // Leading white space skipped, the text is read with the locale's
@@ -225,18 +369,32 @@ struct CurrencyFormat::State {
         throw std::invalid_argument("not a currency text of this locale");
     }
 
+    Currency ReadWide(std::wstring_view text) {
+        if (const std::optional<Currency> amount = ReadOwnText(text, layout, wide, scratchWide))
+            return *amount;
+        return Get(text);
+    }
+
+    Currency ReadUtf8(std::string_view text) {
+        if (const std::optional<Currency> amount = ReadOwnText(text, layout, utf8, scratchUtf8))
+            return *amount;
+        WideFromUtf8(text, scratchWide);
+        return Get(scratchWide);
+    }
+
     const std::locale locale;
-    const int fracDigits;
-    // money_put resets the width of its ios: it is state of a call.
+    const MoneyLayout layout;
+    const MoneyPieces<std::wstring> wide;
+    const MoneyPieces<std::string> utf8;
     MoneyIos ios;
     MoneyIos positive;
-    const std::money_put<wchar_t>& put;
     const std::money_get<wchar_t>& get;
     const std::ctype<wchar_t>& ctype;
-    // Scratch digit strings, kept for their capacity.
-    std::wstring digits;
+    // Scratch strings, kept for their capacity.
     std::wstring read;
-    std::wstring text;
+    std::wstring scratchWide;
+    std::string scratchUtf8;
+    std::wstring shown;
 };
 
 CurrencyFormat::CurrencyFormat(const std::locale& locale)
@@ -252,18 +410,17 @@ const std::locale& CurrencyFormat::Locale() const {
 
 std::wstring CurrencyFormat::WideText(Currency amount) const {
     std::wstring text;
-    state_->Put(amount, text);
+    Compose(amount, state_->layout, state_->wide, text);
     return text;
 }
 
 Currency CurrencyFormat::ReadWide(std::wstring_view text) const {
-    return state_->Get(text);
+    return state_->ReadWide(text);
 }
 
 Currency CurrencyFormat::Shown(Currency amount, std::wstring& text) const {
-    text.clear();
-    state_->Put(amount, text);
-    return state_->Get(text);
+    Compose(amount, state_->layout, state_->wide, text);
+    return state_->ReadWide(text);
 }
 
 Currency RoundedToPlaces(Currency amount, int fracDigits) {
@@ -282,20 +439,17 @@ std::locale BuiltInDollarLocale() {
 }
 
 std::string FormatCurrencyText(Currency amount, const CurrencyFormat& format) {
-    std::wstring& text = format.state_->text;
-    text.clear();
-    format.state_->Put(amount, text);
-    return ToUtf8(text);
+    std::string text;
+    Compose(amount, format.state_->layout, format.state_->utf8, text);
+    return text;
 }
 
 Currency ParseCurrencyText(std::string_view text, const CurrencyFormat& format) {
-    std::wstring& wide = format.state_->text;
-    WideFromUtf8(text, wide);
-    return format.ReadWide(wide);
+    return format.state_->ReadUtf8(text);
 }
 
 Currency RoundToDisplay(Currency amount, const CurrencyFormat& format) {
-    return format.Shown(amount, format.state_->text);
+    return format.Shown(amount, format.state_->shown);
 }
 
 std::string FormatCurrencyText(Currency amount, const std::locale& locale) {

@@ -1,9 +1,10 @@
 // The text form of Currency: how an amount reaches the screen and how such a
-// text is read back. Both directions go through the locale's monetary facets
+// text is read back. Both directions follow the locale's moneypunct facet
 // (symbol, separators, grouping, decimal places, negative form), which a
-// CurrencyFormat looks up once for its locale; texts are UTF-8, or wide where
-// they go to the screen. Which locale the till uses is chosen in
-// till_locale.h.
+// CurrencyFormat reads once for its locale: it writes each text as money_put
+// does, and reads back its own texts by writing them, others with money_get.
+// Texts are UTF-8, or wide where they go to the screen. Which locale the till
+// uses is chosen in till_locale.h.
 #pragma once
 
 #include <locale>
@@ -29,10 +30,11 @@ constexpr int kMaxFracDigits = 4;
 Currency RoundedToPlaces(Currency amount, int fracDigits);
 
 // One locale's currency text, for as many amounts as are written or read in
-// it: the facets and the stream state they are called with are set up once,
-// so that a call builds no stream. Throws std::invalid_argument for a locale
-// that shows more than kMaxFracDigits places. A call changes the format's
-// stream state: one thread at a time.
+// it: the locale's layout and pieces, in wide characters and in UTF-8, and
+// the stream state money_get is called with are set up once, so that a call
+// builds no stream. Throws std::invalid_argument for a locale that shows more
+// than kMaxFracDigits places. A call changes the format's scratch state: one
+// thread at a time.
 class CurrencyFormat {
 public:
     explicit CurrencyFormat(const std::locale& locale);

@@ -17,8 +17,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,46 @@ const std::pair<const char*, std::int64_t> kAmounts[] = {
     // Every order full of DVD new releases, as many orders as customers.
     {"largest running total", PRICE_DVD_NEW_RELEASE.Count() * kMaxCounter* kMaxCounter},
 };
+
+// Amounts of every shape a locale's grouping and rounding meet: below one,
+// halves either way, long and short integer parts, and the extremes.
+const std::int64_t kShapes[] = {
+    0,        1,         -1,        4999,          5000,      -5000,     99999,           100000,
+    12345600, -12345600, 999999999, 1234567890000, INT64_MAX, INT64_MIN, INT64_MAX - 5000};
+
+// `count` as the standard library's money_put writes it through a stream with
+// showbase, from the digits of the amount rounded to the locale's places,
+// halves away from zero: the text the till's own writing must give. With it
+// the count the text shows, unless rounding took it out of range.
+struct PutMoney {
+    std::wstring text;
+    std::optional<std::int64_t> shown;
+};
+
+PutMoney PutMoneyText(std::int64_t count, const std::locale& locale) {
+    const int places = std::use_facet<std::moneypunct<wchar_t>>(locale).frac_digits();
+    std::int64_t divisor = 1;
+    for (int i = places; i < 4; ++i)
+        divisor *= 10;
+    std::int64_t units = count / divisor;
+    const std::int64_t remainder = count % divisor;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= divisor && divisor > 1)
+        units += count < 0 ? -1 : 1;
+    const std::uint64_t magnitude =
+        units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::wstring digits = std::to_wstring(magnitude);
+    if (digits.size() < static_cast<std::size_t>(places) + 1)
+        digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), L'0');
+    if (units < 0)
+        digits.insert(0, 1, L'-');
+    std::wostringstream stream;
+    stream.imbue(locale);
+    stream << std::showbase << std::put_money(digits);
+    std::int64_t shown = 0;
+    if (__builtin_mul_overflow(units, divisor, &shown))
+        return {stream.str(), std::nullopt};
+    return {stream.str(), shown};
+}
 
 // One locale's turn: LANG names it and LC_ALL and LC_MONETARY are unset.
 class EveryLocale : public till_test::LocaleEnvironment {
@@ -197,6 +239,48 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
     std::cout << "covered " << covered << " locales (" << dollars
               << " of them on the built-in dollars) in " << seconds.count() << " s\n";
     EXPECT_GT(covered, 0) << "no locale under LOCPATH";
+    for (const std::string& name : failed)
+        std::cout << "failed: " << name << "\n";
+}
+
+// The till writes its texts itself from the locale's moneypunct facet; under
+// every locale, for every shape of amount, they are the texts money_put
+// writes, and they read back as the amount at the locale's precision.
+TEST_F(EveryLocale, TextsAreThoseTheStandardLibraryWrites) {
+    const std::vector<std::string> names = test_locales::LocpathLocales();
+    QUENNET_REQUIRE(!names.empty(),
+                    "no locales: point LOCPATH at build/<preset>/locales-all/usr/lib/locale");
+    std::vector<std::string> failed;
+    for (const std::string& name : names) {
+        SCOPED_TRACE("LANG=" + name);
+        const int failuresBefore =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        UseLang(name);
+        const std::locale chosen = ChooseTillLocale();
+        const CurrencyFormat format(chosen);
+        for (const std::int64_t count : kShapes) {
+            const auto [expected, shown] = PutMoneyText(count, chosen);
+            try {
+                EXPECT_EQ(format.WideText(C(count)), expected) << count;
+                EXPECT_EQ(FormatCurrencyText(C(count), format), till::ToUtf8(expected)) << count;
+                if (shown) {
+                    EXPECT_EQ(format.ReadWide(expected).Count(), *shown) << count;
+                    EXPECT_EQ(ParseCurrencyText(till::ToUtf8(expected), format).Count(), *shown)
+                        << count;
+                } else {
+                    EXPECT_THROW(format.ReadWide(expected), OverflowError) << count;
+                }
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << count << " threw " << error.what();
+            }
+        }
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() >
+            failuresBefore) {
+            failed.push_back(name);
+        }
+        if (failed.size() == 20)
+            break;
+    }
     for (const std::string& name : failed)
         std::cout << "failed: " << name << "\n";
 }
