@@ -80,7 +80,7 @@ void ResetToStart(Form1& window) {
 // Yes to a question, OK otherwise.
 std::unique_ptr<Form1> OpenWindow(int& boxes) {
     auto window = std::make_unique<Form1>(
-        till::BuiltInDollarLocale,
+        [] { return till::CurrencyFormat(till::BuiltInDollarLocale()); },
         [&boxes](const QString&, quennet::MessageStyle style, const QString&) {
             ++boxes;
             return style == quennet::MessageStyle::YesNo ? quennet::MessageResult::Yes

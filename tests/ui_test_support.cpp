@@ -47,7 +47,8 @@ void ModalWatchdog::Check() {
 }
 
 std::unique_ptr<quennet::Form1> OpenWindow(RecordingSeam& seam, const std::locale& locale) {
-    auto window = std::make_unique<quennet::Form1>([locale] { return locale; }, seam.Seam());
+    auto window = std::make_unique<quennet::Form1>(
+        [locale] { return till::CurrencyFormat(locale); }, seam.Seam());
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         return nullptr;

@@ -136,7 +136,7 @@ private slots:
     // The set-up installs the program's accessible interfaces: the window is
     // a frame to a screen reader, and the price list offers its Press action.
     void givesScreenReadersTheWindowsInterfaces() {
-        quennet::Form1 window(till::BuiltInDollarLocale);
+        quennet::Form1 window([] { return till::CurrencyFormat(till::BuiltInDollarLocale()); });
         QCOMPARE(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(
             window.findChild<QWidget*>(QStringLiteral("lblPriceList")));
@@ -146,7 +146,7 @@ private slots:
     }
 
     void titlesReachTheTitleBarExactly() {
-        quennet::Form1 window(till::BuiltInDollarLocale);
+        quennet::Form1 window([] { return till::CurrencyFormat(till::BuiltInDollarLocale()); });
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

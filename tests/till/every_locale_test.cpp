@@ -174,7 +174,7 @@ TEST_F(EveryLocale, AmountsReadBackInTheLocalesOwnCurrency) {
         const std::optional<LibcCurrency> own = CurrencyOf(name);
         ASSERT_TRUE(own) << "the C library cannot load " << name << " or convert its symbol";
         UseLang(name);
-        const std::locale chosen = ChooseTillLocale();
+        const std::locale chosen = ChooseTillLocale().Locale();
         const bool usable = !own->symbol.empty() && own->fracDigits >= 0 && own->fracDigits <= 4;
         const std::string symbol = usable ? own->symbol : "$";
         const int places = usable ? own->fracDigits : 2;
@@ -256,7 +256,7 @@ TEST_F(EveryLocale, TextsAreThoseTheStandardLibraryWrites) {
         const int failuresBefore =
             ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         UseLang(name);
-        const std::locale chosen = ChooseTillLocale();
+        const std::locale chosen = ChooseTillLocale().Locale();
         const CurrencyFormat format(chosen);
         for (const std::int64_t count : kShapes) {
             const auto [expected, shown] = PutMoneyText(count, chosen);

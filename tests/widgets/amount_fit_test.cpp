@@ -345,7 +345,7 @@ private slots:
     void calculateShowsTheWholeAmount() {
         QUENNET_REQUIRE(test_locales::Installed("ar_KW.UTF-8"),
                         test_locales::MissingMessage("ar_KW.UTF-8"));
-        QVERIFY(Open(till::TillLocaleNamed("ar_KW.UTF-8")));
+        QVERIFY(Open(till::TillLocaleNamed("ar_KW.UTF-8").Locale()));
         W<QLineEdit>("txtMovieTitle")->setText(QStringLiteral("Alien"));
         W<QAbstractButton>("optDVD")->click();
         W<QAbstractButton>("chkNewRelease")->click();
@@ -362,7 +362,7 @@ private slots:
                         "no locales: point LOCPATH at build/<preset>/locales-all/usr/lib/locale");
         QSet<QString> checked;
         for (const std::string& name : names) {
-            for (const QString& text : LabelTexts(till::TillLocaleNamed(name))) {
+            for (const QString& text : LabelTexts(till::TillLocaleNamed(name).Locale())) {
                 if (checked.contains(text))
                     continue;
                 checked << text;

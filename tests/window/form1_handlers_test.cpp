@@ -156,7 +156,7 @@ private slots:
         window = std::make_unique<quennet::Form1>(
             [&asked] {
                 ++asked;
-                return till::BuiltInDollarLocale();
+                return till::CurrencyFormat(till::BuiltInDollarLocale());
             },
             seam.Seam());
         window->show();

@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "tests/window/shown_texts.h"
 #include "tests/ui_test_support.h"
+#include "tests/window/shown_texts.h"
 
 using namespace quennet_test;
 
@@ -435,7 +435,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(QStringList, queued);
         window = std::make_unique<quennet::Form1>(
-            [this] { return WindowLocale(); });  // real message boxes
+            [this] { return till::CurrencyFormat(WindowLocale()); });  // real message boxes
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QStringList shown;

@@ -230,10 +230,12 @@ private slots:
         QApplication::setCursorFlashTime(0);
         const QImage shownAfter = window->grab().toImage();
         qsizetype controlsWhenShown = -1;
-        quennet::Form1 shownFirst(till::BuiltInDollarLocale, seam.Seam(), [&](QWidget& shown) {
-            controlsWhenShown = shown.findChildren<QWidget*>().size();
-            shown.show();
-        });
+        quennet::Form1 shownFirst([] { return till::CurrencyFormat(till::BuiltInDollarLocale()); },
+                                  seam.Seam(),
+                                  [&](QWidget& shown) {
+                                      controlsWhenShown = shown.findChildren<QWidget*>().size();
+                                      shown.show();
+                                  });
         QCOMPARE(controlsWhenShown, 0);
         shownFirst.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&shownFirst));

@@ -91,7 +91,7 @@ class LocaleMatrixTest : public WindowTest {
     Q_OBJECT
 
     // The window's own choice, made from the environment.
-    std::locale WindowLocale() const override { return till::ChooseTillLocale(); }
+    std::locale WindowLocale() const override { return till::ChooseTillLocale().Locale(); }
 
 private:
     const KnownLocale* known = nullptr;
@@ -134,7 +134,8 @@ private slots:
         }
         qInfo("monetary locale: '%s'", qPrintable(name));
         const int places =
-            std::use_facet<std::moneypunct<wchar_t>>(till::ChooseTillLocale()).frac_digits();
+            std::use_facet<std::moneypunct<wchar_t>>(till::ChooseTillLocale().Locale())
+                .frac_digits();
         unitPrice = Rounded(30000, places);
         discount = Rounded(unitPrice / 10, places);
         amountDue = unitPrice - discount;

@@ -36,7 +36,7 @@ class ClickableLabel;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // Amounts are written in the locale that `chooseLocale` gives (main()
+    // Amounts are written in the format that `chooseLocale` gives (main()
     // passes the till's own choice); it is asked once, for the first amount or
     // the Summary, as nothing the clerk first sees needs it and choosing it
     // pages in the C library's locale data. Without a seam the window shows
@@ -44,7 +44,7 @@ public:
     // size are set, and the controls are then built while the window system
     // maps it; the first frame still holds every control, as nothing is
     // painted before control returns to the event loop.
-    explicit Form1(std::function<std::locale()> chooseLocale, MessageSeam showMessage = {},
+    explicit Form1(std::function<till::CurrencyFormat()> chooseLocale, MessageSeam showMessage = {},
                    const std::function<void(QWidget&)>& show = {});
 
     const till::TillState& Ledger() const { return ledger_; }
@@ -109,7 +109,7 @@ private:
     till::TillState ledger_;
     // The seam given, or the real message boxes over this window.
     MessageSeam showMessage_;
-    std::function<std::locale()> chooseLocale_;
+    std::function<till::CurrencyFormat()> chooseLocale_;
     std::optional<till::CurrencyFormat> currency_;
     // Set while a handler runs. Only a message box can bring input in then,
     // and that input neither acts on the window nor starts another handler.

@@ -111,7 +111,7 @@ QWidget* Form1::Create(Form1& form, QWidget* parent, const ControlRow& row) {
     return control;
 }
 
-Form1::Form1(std::function<std::locale()> chooseLocale, MessageSeam showMessage,
+Form1::Form1(std::function<till::CurrencyFormat()> chooseLocale, MessageSeam showMessage,
              const std::function<void(QWidget&)>& show)
     : showMessage_(showMessage ? std::move(showMessage) : MessageBoxesOver(this)),
       chooseLocale_(std::move(chooseLocale)) {
