@@ -8,7 +8,9 @@ namespace {
 
 // Qt internal (checked on Qt 6.4, 6.8): Fusion's outline of a focused control,
 // the highlight darkened by 125 and no brighter than 160 (its private
-// highlightedOutline()).
+// highlightedOutline()). Fusion caps the HSL lightness, which leaves a light,
+// saturated highlight's outline below 3:1 beside a caption; this caps the HSV
+// value, the same colour for a grey or a dark highlight and darker for those.
 constexpr int kFocusOutlineDarker = 125;
 constexpr int kFocusOutlineMaxValue = 160;
 // Qt internal (checked on Qt 6.4, 6.8): the corner radius of Fusion's outline
