@@ -38,7 +38,9 @@ from xml.etree import ElementTree
 SKIP = 77
 SYSTEM_PYTHON = "/usr/bin/python3"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-STARTUP_TIMEOUT = 20.0
+# How long a desktop's part may take to start: a deadline that only a start
+# that has hung reaches, on a two-core machine running other tests too.
+STARTUP_TIMEOUT = 60.0
 POLL_INTERVAL = 0.05
 PR_SET_CHILD_SUBREAPER = 36
 # Each command a desktop needs, with its Debian package.

@@ -374,10 +374,10 @@ def another_user(session, till, socket_name, report):
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as caller:
         caller.settimeout(TIMEOUT)
         caller.connect(socket_path)
-        caller.sendall(b"\n")
         try:
+            caller.sendall(b"\n")
             answer = caller.recv(1)
-        except ConnectionResetError:  # closed with the caller's line unread
+        except (BrokenPipeError, ConnectionResetError):  # closed before or with the line unread
             answer = b""
     if answer or visible_windows(session):
         raise Failure(f"a call from user 0 got {answer!r} and windows {visible_windows(session)}")
