@@ -378,8 +378,7 @@ struct CurrencyFormat::State {
     Currency ReadUtf8(std::string_view text) {
         if (const std::optional<Currency> amount = ReadOwnText(text, layout, utf8, scratchUtf8))
             return *amount;
-        WideFromUtf8(text, scratchWide);
-        return Get(scratchWide);
+        return Get(WideFromUtf8(text));
     }
 
     const std::locale locale;

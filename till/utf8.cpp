@@ -6,58 +6,37 @@
 namespace till {
 namespace {
 
-int Utf8Length(char32_t c) {
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-char* WriteUtf8(char* out, char32_t c) {
-    switch (Utf8Length(c)) {
-        case 1:
-            *out++ = static_cast<char>(c);
-            break;
-        case 2:
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            break;
-        case 3:
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            break;
-        default:
-            *out++ = static_cast<char>(0xF0 | (c >> 18));
-            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            break;
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return out;
 }
 
 }  // namespace
 
-// Measured first and written in place: the string is sized once.
 std::string ToUtf8(std::wstring_view wide) {
-    std::size_t length = 0;
+    std::string out;
+    out.reserve(wide.size());
     for (wchar_t c : wide)
-        length += static_cast<std::size_t>(Utf8Length(static_cast<char32_t>(c)));
-    std::string out(length, '\0');
-    char* next = out.data();
-    for (wchar_t c : wide)
-        next = WriteUtf8(next, static_cast<char32_t>(c));
+        AppendUtf8(out, static_cast<char32_t>(c));
     return out;
 }
 
 std::wstring WideFromUtf8(std::string_view text) {
     std::wstring out;
-    WideFromUtf8(text, out);
-    return out;
-}
-
-void WideFromUtf8(std::string_view text, std::wstring& out) {
-    // No text decodes to more code points than it has bytes.
-    out.resize(text.size());
-    wchar_t* next = out.data();
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         int length = 0;
@@ -89,10 +68,10 @@ void WideFromUtf8(std::string_view text, std::wstring& out) {
         if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             throw std::invalid_argument("text is not valid UTF-8");
         }
-        *next++ = static_cast<wchar_t>(c);
+        out += static_cast<wchar_t>(c);
         i += length;
     }
-    out.resize(static_cast<std::size_t>(next - out.data()));
+    return out;
 }
 
 }  // namespace till

@@ -14,8 +14,4 @@ std::string ToUtf8(std::wstring_view wide);
 // truncated sequences throw std::invalid_argument rather than being guessed at.
 std::wstring WideFromUtf8(std::string_view text);
 
-// The same into `out`, whose contents it replaces and whose capacity it
-// keeps. `out` is left unspecified when the text is not valid UTF-8.
-void WideFromUtf8(std::string_view text, std::wstring& out);
-
 }  // namespace till
